@@ -1,0 +1,15 @@
+#pragma once
+#include <functional>
+#include <string_view>
+
+namespace engine {
+
+// printf-style; data always goes in the arguments, never in the format.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void logLine(std::string_view line);
+
+using LogSink = std::function<void(std::string_view)>;
+// Redirects every line; an empty sink restores the default (standard error).
+void setLogSink(LogSink sink);
+
+}  // namespace engine

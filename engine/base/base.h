@@ -1,0 +1,15 @@
+#pragma once
+// Umbrella header of the base module.
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Color.h"
+#include "engine/base/Data.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/TaskQueue.h"
+#include "engine/base/Value.h"
+#include "engine/base/Vector.h"

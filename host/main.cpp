@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("glimmerfin: the engine core is not built yet");
+    return 0;
+}
