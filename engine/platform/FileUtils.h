@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Data.h"
+#include "engine/base/Value.h"
+
+namespace engine {
+
+// Files of the asset root and the writable folder. Relative names resolve through the search paths
+// (kept exactly as given, duplicates included), then under the asset root itself.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setDefaultResourceRootPath(const std::string& path);
+    const std::string& getDefaultResourceRootPath() const { return resourceRoot_; }
+    // Always ends in "/".
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    void addSearchPath(const std::string& path, bool front = false);
+
+    // "" when nothing is found. A name with a ".." component is refused and logged. Found paths are
+    // cached until purgeCachedEntries().
+    std::string fullPathForFilename(const std::string& name) const;
+    void purgeCachedEntries();
+    void setCacheEnabled(bool enabled);
+
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& fullPath) const;
+    bool isAbsolutePath(const std::string& path) const;
+
+    // These act on full paths; each returns false on failure and logs why.
+    bool createDirectory(const std::string& fullPath);
+    bool removeFile(const std::string& fullPath);
+    bool removeDirectory(const std::string& fullPath);
+    bool renameFile(const std::string& dir, const std::string& from, const std::string& to);
+
+    // Missing files give an empty result.
+    Data getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // Checked and atomic: "fullPath.tmp" is written, checked, flushed and renamed over the target.
+    // Missing folders are not created.
+    bool writeDataToFile(const Data& data, const std::string& fullPath);
+    bool writeStringToFile(const std::string& text, const std::string& fullPath);
+
+    // The XML property-list subset (dict, array, key, string, integer, real, true, false). A missing
+    // or broken file gives an empty container and a log line.
+    ValueMap getValueMapFromFile(const std::string& plist) const;
+    ValueVector getValueVectorFromFile(const std::string& plist) const;
+    // The same reader on text already in memory.
+    static Value parsePlist(const std::string& xml, const std::string& nameForLog);
+
+    // Back to the first state (tests).
+    void reset();
+
+private:
+    FileUtils();
+    std::string resolve(const std::string& name) const;
+
+    std::string resourceRoot_;
+    std::string writablePath_;
+    std::vector<std::string> searchPaths_;
+    mutable std::unordered_map<std::string, std::string> cache_;
+    bool cacheEnabled_ = true;
+};
+
+}  // namespace engine
