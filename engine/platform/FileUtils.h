@@ -16,7 +16,7 @@ public:
 
     void setDefaultResourceRootPath(const std::string& path);
     const std::string& getDefaultResourceRootPath() const { return resourceRoot_; }
-    // Always ends in "/".
+    // Always ends in "/"; "" until set.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 
@@ -24,8 +24,8 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
     void addSearchPath(const std::string& path, bool front = false);
 
-    // "" when nothing is found. A name with a ".." component is refused and logged. Found paths are
-    // cached until purgeCachedEntries().
+    // "" when nothing is found. A relative name with a ".." component is refused and logged; an
+    // absolute name is used as it stands. Found paths are cached until purgeCachedEntries().
     std::string fullPathForFilename(const std::string& name) const;
     void purgeCachedEntries();
     void setCacheEnabled(bool enabled);
@@ -62,6 +62,10 @@ public:
 private:
     FileUtils();
     std::string resolve(const std::string& name) const;
+    // Drops cached names that resolved to this file (or to anything under this directory).
+    void forgetCachedPathsUnder(const std::string& fullPath, bool asDirectory);
+    bool writeBytes(const uint8_t* bytes, size_t size, const std::string& fullPath);
+    Value readPlist(const std::string& plist) const;
 
     std::string resourceRoot_;
     std::string writablePath_;

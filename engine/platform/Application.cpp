@@ -1,0 +1,26 @@
+#include "engine/platform/Application.h"
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+Application* g_instance = nullptr;
+}
+
+Application::Application() {
+    if (g_instance)
+        log("Application: a second application object replaces the first");
+    g_instance = this;
+}
+
+Application::~Application() {
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+Application* Application::getInstance() {
+    return g_instance;
+}
+
+}  // namespace engine
