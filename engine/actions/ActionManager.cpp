@@ -46,7 +46,7 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!inUpdate_) compact();
+    compact();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -57,15 +57,17 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
             break;
         }
     }
-    if (!inUpdate_) compact();
+    compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (!countByTarget_.count(target)) return;
+    ++busy_;  // a stop() may remove or add actions; the indices must stay valid
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].removed && entries_[i].target == target) stopEntry(entries_[i]);
     }
-    if (!inUpdate_) compact();
+    --busy_;
+    compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -86,7 +88,7 @@ bool ActionManager::isRunning(const Action* action) const { return running_.coun
 
 void ActionManager::update(float dt) {
     const uint64_t frame = Director::getInstance()->getTotalFrames();
-    inUpdate_ = true;
+    ++busy_;
     const size_t count = entries_.size();  // actions started during the phase wait for the next step
     for (size_t i = 0; i < count; ++i) {
         if (entries_[i].removed || entries_[i].startFrame >= frame) continue;
@@ -99,23 +101,36 @@ void ActionManager::update(float dt) {
         Entry& e = entries_[i];
         if (!e.removed && keepAction->isDone()) stopEntry(e);
     }
-    inUpdate_ = false;
+    --busy_;
     compact();
 }
 
 void ActionManager::compact() {
-    if (removedCount_ == 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-                   entries_.end());
+    if (removedCount_ == 0 || busy_ > 0) return;
+    // Releasing an action can destroy a node (a call-back's capture) whose destructor comes back
+    // here, so the list is made consistent first and the references are dropped after.
+    std::vector<RefPtr<Action>> dropped;
+    dropped.reserve(removedCount_);
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].removed) {
+            dropped.push_back(std::move(entries_[i].action));
+        } else {
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+    }
+    entries_.resize(kept);
     removedCount_ = 0;
 }
 
 void ActionManager::reset() {
-    entries_.clear();
+    std::vector<Entry> dropped;  // released last: destructors may call back into the manager
+    dropped.swap(entries_);
     countByTarget_.clear();
     running_.clear();
     removedCount_ = 0;
-    inUpdate_ = false;
+    busy_ = 0;
 }
 
 }  // namespace engine

@@ -44,7 +44,8 @@ private:
     std::unordered_map<const Node*, size_t> countByTarget_;
     std::unordered_set<const Action*> running_;
     size_t removedCount_ = 0;
-    bool inUpdate_ = false;
+    // Loops over entries_ in progress; removed entries are compacted only when none is.
+    int busy_ = 0;
 };
 
 }  // namespace engine

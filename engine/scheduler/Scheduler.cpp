@@ -1,6 +1,7 @@
 #include "engine/scheduler/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/TaskQueue.h"
@@ -194,11 +195,18 @@ void Scheduler::update(float dtFloat) {
 
 void Scheduler::compact() {
     if (!dirty_) return;
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->removed; }),
-                  timers_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const auto& u) { return u->removed; }),
-                   updates_.end());
     dirty_ = false;
+    // Callbacks may own nodes whose destructors call back into the scheduler: destroy the dropped
+    // entries only once both lists are consistent again.
+    std::vector<std::shared_ptr<Timer>> droppedTimers;
+    std::vector<std::shared_ptr<Update>> droppedUpdates;
+    auto keptTimer = std::stable_partition(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; });
+    droppedTimers.assign(std::make_move_iterator(keptTimer), std::make_move_iterator(timers_.end()));
+    timers_.erase(keptTimer, timers_.end());
+    auto keptUpdate =
+        std::stable_partition(updates_.begin(), updates_.end(), [](const auto& u) { return !u->removed; });
+    droppedUpdates.assign(std::make_move_iterator(keptUpdate), std::make_move_iterator(updates_.end()));
+    updates_.erase(keptUpdate, updates_.end());
 }
 
 size_t Scheduler::pendingOneShotCount() const {
@@ -213,11 +221,16 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::reset() {
+    auto timers = std::move(timers_);
+    auto updates = std::move(updates_);
     timers_.clear();
     updates_.clear();
     pausedTargets_.clear();
     inUpdate_ = false;
     dirty_ = false;
+    for (auto& t : timers) t->removed = true;
+    for (auto& u : updates) u->removed = true;
+    // The old entries (and whatever their callbacks own) go here, after the lists are empty.
 }
 
 }  // namespace engine
