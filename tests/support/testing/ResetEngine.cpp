@@ -1,0 +1,44 @@
+#include "testing/ResetEngine.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
+#include "engine/base/Recorder.h"
+#include "engine/base/TaskQueue.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/bridge/LocalNotifications.h"
+#include "engine/director/Director.h"
+#include "engine/network/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace engine::testing {
+
+void resetEngine() {
+    // Scenes first: their exit and clean-up hooks may still reach the other singletons.
+    Director::getInstance()->reset();
+    AutoreleasePool::current().drain();
+
+    JavaBridge::getInstance()->reset();
+    // A fake HTTP client that goes fails what it holds through the task queue, cleared below.
+    HttpClient::install(nullptr);
+    AudioEngine::reset();
+    LocalNotifications::reset();
+    RandomDevice::install(nullptr);
+    Clock::install(nullptr);
+    GLView::resetGLContextAttrs();
+
+    FileUtils::getInstance()->reset();
+    KeyValueStore* store = KeyValueStore::getInstance();
+    store->reset();
+    store->useInMemory();
+
+    Random::reset();
+    TaskQueue::clear();
+    AutoreleasePool::current().drain();
+    Recorder::get().clear();
+}
+
+}  // namespace engine::testing
