@@ -35,7 +35,59 @@ std::vector<std::string> specifiers(const std::string& text) {
     return out;
 }
 
+// Halves the node's pixel members, then its children's.
+bool halveNode(rapidjson::Value& node, int depth, std::string& problem) {
+    static const char* const kPixelMembers[] = {"x", "y", "width", "height", "innerWidth", "innerHeight"};
+    if (!node.IsObject()) {
+        problem = "a node is not an object";
+        return false;
+    }
+    if (depth > 64) {
+        problem = "nodes are nested deeper than 64 levels";
+        return false;
+    }
+    for (const char* key : kPixelMembers) {
+        auto it = node.FindMember(key);
+        if (it == node.MemberEnd()) continue;
+        rapidjson::Value& v = it->value;
+        if (!v.IsNumber()) {
+            problem = std::string("\"") + key + "\" is not a number";
+            return false;
+        }
+        // Even integers stay integers; the rest become exact halves.
+        if (v.IsInt() && v.GetInt() % 2 == 0) {
+            v.SetInt(v.GetInt() / 2);
+        } else {
+            v.SetDouble(v.GetDouble() / 2);
+        }
+    }
+    auto children = node.FindMember("children");
+    if (children == node.MemberEnd()) return true;
+    if (!children->value.IsArray()) {
+        problem = "\"children\" is not an array";
+        return false;
+    }
+    for (auto& child : children->value.GetArray()) {
+        if (!halveNode(child, depth + 1, problem)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string sdLayoutFor(const std::string& rel) {
+    const std::string prefix = "hd/csb/";
+    if (rel.rfind(prefix, 0) != 0 || !endsWith(rel, ".csb")) return "";
+    return "sd/csb/" + rel.substr(prefix.size());
+}
+
+bool halveLayout(rapidjson::Document& doc, std::string& problem) {
+    if (!doc.IsObject() || !doc.HasMember("root")) {
+        problem = "no \"root\" node";
+        return false;
+    }
+    return halveNode(doc["root"], 0, problem);
+}
 
 bool isEncryptedTable(const std::string& rel) {
     return rel.rfind("databases/", 0) == 0 && endsWith(rel, ".json");

@@ -1,6 +1,7 @@
 // Builds the shipped asset folder from assets/: the JSON files under databases/ (design tables,
 // default save files, texts, tutorial data) are checked, compacted and encrypted with the build's
-// cipher; every other file is copied as it is.
+// cipher; every other file is copied as it is. Each hd/csb/<Name>.csb without a hand-written
+// sd/csb/<Name>.csb also gets a derived one at half the pixel size.
 //
 //   gf_assets SOURCE_DIR OUTPUT_DIR
 #include <openssl/evp.h>
@@ -96,6 +97,30 @@ bool buildTable(const fs::path& src, const std::string& rel, const fs::path& dst
     return writeFile(dst, cipher);
 }
 
+bool buildSdLayout(const fs::path& src, const std::string& rel, const fs::path& dst) {
+    std::string text;
+    if (!readFile(src, text)) {
+        std::fprintf(stderr, "gf_assets: cannot read %s\n", rel.c_str());
+        return false;
+    }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        std::fprintf(stderr, "gf_assets: %s does not parse: %s at offset %zu\n", rel.c_str(),
+                     rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+        return false;
+    }
+    std::string problem;
+    if (!assetrules::halveLayout(doc, problem)) {
+        std::fprintf(stderr, "gf_assets: %s: %s\n", rel.c_str(), problem.c_str());
+        return false;
+    }
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+    doc.Accept(w);
+    return writeFile(dst, std::string(sb.GetString(), sb.GetSize()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +151,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gf_assets: cannot copy %s: %s\n", rel.c_str(), ec.message().c_str());
             ++failures;
         }
+        const std::string sdRel = assetrules::sdLayoutFor(rel);
+        if (!sdRel.empty() && !fs::exists(src / sdRel) && !buildSdLayout(file, rel, out / sdRel)) ++failures;
     }
     if (failures) {
         std::fprintf(stderr, "gf_assets: %d file(s) failed\n", failures);

@@ -6,3 +6,5 @@
 #include "engine/actions/ActionsComposite.h"
 #include "engine/actions/ActionsInstant.h"
 #include "engine/actions/ActionsInterval.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/ProgressTo.h"

@@ -1,6 +1,7 @@
 #include "engine/base/Geometry.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -39,7 +40,11 @@ AffineTransform AffineTransform::concat(const AffineTransform& o) const {
 
 AffineTransform AffineTransform::inverse() const {
     float det = a * d - b * c;
-    if (det == 0) return IDENTITY;
+    if (det == 0) {
+        // A node scaled to nothing has no inside: every point maps to NaN, which no rectangle holds.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        return {nan, nan, nan, nan, nan, nan};
+    }
     float inv = 1.0f / det;
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }

@@ -86,6 +86,7 @@ struct AffineTransform {
     Rect applyRect(const Rect& r) const;
     // this applied after `other`: (this · other)(p) = this(other(p)).
     AffineTransform concat(const AffineTransform& other) const;
+    // A singular transform gives NaN everywhere.
     AffineTransform inverse() const;
 
     static AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }

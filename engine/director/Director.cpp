@@ -11,7 +11,11 @@
 #include "engine/director/FadeTransition.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/BMFont.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace engine {
@@ -37,7 +41,8 @@ Director* Director::getInstance() {
 Director* Director::getInstanceIfExists() { return g_director; }
 
 Director::Director()
-    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), eventDispatcher_(new EventDispatcher()) {
+    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), eventDispatcher_(new EventDispatcher()),
+      textureCache_(new TextureCache()) {
     Recorder::setTimeSource(&recorderTime);
 }
 
@@ -169,6 +174,7 @@ void Director::switchScenes() {
 void Director::startSwitch(Scene* from, Scene* to) {
     RefPtr<Scene> keepFrom(from);
     RefPtr<Scene> keepTo(to);
+    ++sceneSwitches_;
     if (auto* fade = dynamic_cast<FadeTransition*>(to)) {
         if (from) from->onExitTransitionDidStart();
         fade->begin(from);
@@ -232,6 +238,10 @@ void Director::reset() {
     scheduler_->reset();
     actionManager_->reset();
     eventDispatcher_->reset();
+    SpriteFrameCache::getInstance()->reset();
+    BMFont::purgeCache();
+    textureCache_->reset();
+    Assets::setMissingAssetPolicy(Assets::Fail);
     pumps_.clear();
     totalFrames_ = 0;
     virtualTime_ = 0;

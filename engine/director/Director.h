@@ -14,6 +14,7 @@ class FadeTransition;
 class GLView;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 // Runs the scene stack and the frame. One step(dt) runs, in order: the clock, the scheduler, the
 // actions (both skipped while paused), the main-thread tasks and test pumps, the scene switch, the
@@ -41,6 +42,7 @@ public:
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+    TextureCache* getTextureCache() const { return textureCache_; }
 
     uint64_t getTotalFrames() const { return totalFrames_; }
     double getVirtualTime() const { return virtualTime_; }
@@ -56,6 +58,9 @@ public:
     size_t getSceneCount() const { return stack_.size(); }
     bool isSceneChangePending() const;
     bool isTransitionRunning() const { return transition_ != nullptr; }
+    // Counts the switches of the running scene (a fade counts at its start). Never reset, so a value
+    // taken in one scene never matches a later one.
+    uint64_t getSceneSwitchCount() const { return sceneSwitches_; }
 
     // ---- loop
     void pause() { paused_ = true; }
@@ -73,7 +78,8 @@ public:
     int addPump(Pump pump);
     void removePump(int id);
 
-    // Back to the first state: scenes cleaned up and dropped, clock and frames at 0 (tests).
+    // Back to the first state: scenes cleaned up and dropped, clock and frames at 0, the texture,
+    // frame and font caches emptied and the missing-asset policy back to Fail (tests).
     void reset();
 
 private:
@@ -91,6 +97,7 @@ private:
     Scheduler* scheduler_;
     ActionManager* actionManager_;
     EventDispatcher* eventDispatcher_;
+    TextureCache* textureCache_;
 
     uint64_t totalFrames_ = 0;
     double virtualTime_ = 0;
@@ -101,6 +108,7 @@ private:
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> running_;
     FadeTransition* transition_ = nullptr;  // the running transition, held by running_
+    uint64_t sceneSwitches_ = 0;
     double transitionStart_ = 0;
 
     struct PumpEntry {

@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ShaderProgram.h"
 #include "engine/scheduler/Scheduler.h"
@@ -281,6 +282,7 @@ Color3B Node::getDisplayedColor() const {
 void Node::setUserObject(Ref* obj) { userObject_ = obj; }
 
 void Node::setProgramState(ProgramState* state) {
+    ProgramState::noteAssigned(*this, state);
     if (state == programState_) return;
     if (state) static_cast<Ref*>(state)->retain();
     if (programState_) static_cast<Ref*>(programState_)->release();
@@ -335,6 +337,7 @@ void Node::update(float) {}
 
 void Node::visit() {
     if (!visible_) return;
+    const RenderTexture::VisitScope recording(this);
     sortAllChildren();
     RetainedSnapshot snapshot(children_);
     size_t i = 0;

@@ -90,8 +90,8 @@ public:
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
-    // (0, 0, content size) in the parent's space.
-    Rect getBoundingBox() const;
+    // (0, 0, content size) in the parent's space; nodes that draw outside it (skeletons) override.
+    virtual Rect getBoundingBox() const;
     Vec2 convertToWorldSpace(const Vec2& p) const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& p) const;

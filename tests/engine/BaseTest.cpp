@@ -216,3 +216,11 @@ TEST(TaskQueueTest, TasksPostedDuringADrainWaitForTheNext) {
     TaskQueue::drain();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
+
+TEST(GeometryTest, SingularTransformHasNoInside) {
+    AffineTransform squashed = AffineTransform::scale(0, 1);
+    const Vec2 p = squashed.inverse().apply(Vec2(1, 1));
+    EXPECT_FALSE(Rect(-1000, -1000, 2000, 2000).containsPoint(p));
+    const Vec2 q = AffineTransform::translation(5, 6).inverse().apply(Vec2(5, 6));
+    EXPECT_EQ(q, Vec2(0, 0));
+}

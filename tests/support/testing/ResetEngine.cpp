@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/skeleton/SkeletonNode.h"
 
 namespace engine::testing {
 
@@ -38,6 +39,7 @@ void resetEngine() {
     Random::reset();
     TaskQueue::clear();
     AutoreleasePool::current().drain();
+    SkeletonNode::resetDefaults();
     Recorder::get().clear();
 }
 

@@ -1,0 +1,98 @@
+#include "engine/scene/ParticleNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Recorder.h"
+#include "engine/base/RefPtr.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+
+void record(const char* op, ValueVector args) {
+    Recorder::get().record("particle", op, std::move(args));
+}
+}  // namespace
+
+ParticleNode* ParticleNode::create(const std::string& plistFile) {
+    return makeRef<ParticleNode>(plistFile);
+}
+
+bool ParticleNode::init(const std::string& plistFile) {
+    FileUtils* files = FileUtils::getInstance();
+    if (plistFile.empty() || files->fullPathForFilename(plistFile).empty()) {
+        log("ParticleNode::create: %s not found", plistFile.c_str());
+        return false;
+    }
+    const ValueMap dict = files->getValueMapFromFile(plistFile);
+    if (dict.empty()) {
+        log("ParticleNode::create: %s is not a readable particle file", plistFile.c_str());
+        return false;
+    }
+    file_ = plistFile;
+    const Value& duration = lookup(dict, "duration");
+    duration_ = duration.isNull() ? DURATION_INFINITY : duration.asFloat();
+    record("create", {Value(file_), Value(duration_)});
+    return true;
+}
+
+void ParticleNode::setPositionType(PositionType type) {
+    positionType_ = type;
+    record("setPositionType", {Value(file_), Value(static_cast<int>(type))});
+}
+
+void ParticleNode::setDuration(float duration) {
+    duration_ = duration;
+    record("setDuration", {Value(file_), Value(duration)});
+}
+
+void ParticleNode::stopSystem() {
+    active_ = false;
+    record("stopSystem", {Value(file_)});
+}
+
+void ParticleNode::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    record("resetSystem", {Value(file_)});
+}
+
+void ParticleNode::setPosition(const Vec2& p) {
+    Node::setPosition(p);
+    record("setPosition", {Value(file_), Value(p.x), Value(p.y)});
+}
+
+void ParticleNode::setScale(float s) {
+    Node::setScale(s);
+    record("setScale", {Value(file_), Value(s)});
+}
+
+void ParticleNode::onEnter() {
+    Node::onEnter();
+    // Re-armed at every entry: a cached system removed with clean-up keeps counting when it returns.
+    if (!updating_) {
+        scheduleUpdate();
+        updating_ = true;
+    }
+}
+
+void ParticleNode::cleanup() {
+    Node::cleanup();
+    updating_ = false;
+}
+
+void ParticleNode::update(float dt) {
+    if (!active_ || duration_ < 0)
+        return;
+    elapsed_ += dt;
+    if (elapsed_ < duration_ - kTimeEpsilon)
+        return;
+    active_ = false;
+    if (autoRemove_ && getParent()) {
+        RefPtr<ParticleNode> keep(this);
+        removeFromParentAndCleanup(true);
+    }
+}
+
+}  // namespace engine
