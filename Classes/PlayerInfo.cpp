@@ -1,0 +1,379 @@
+#include "PlayerInfo.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "utils/GFFileUtils.h"
+
+namespace {
+
+// The debug overrides of the player's counters (all off unless a debug build turns them on).
+struct DebugSwitches {
+    bool master = false;
+    bool gems = false, beans = false, lives = false, rows = false;
+    int32_t gemsValue = 0, beansValue = 0, livesValue = 0, rowsValue = 0;
+    bool livesOnLoad = false;
+    int32_t livesOnLoadValue = 0;
+    bool rowsOnLoad = false;
+    int32_t rowsOnLoadValue = 1;
+};
+
+DebugSwitches debugSwitches() {
+    return DebugSwitches{};
+}
+
+constexpr const char* kPlayerFile = "player.json";
+constexpr const char* kMapFile = "map.json";
+
+std::function<size_t()>& petBoxSizeSource() {
+    static std::function<size_t()> source;
+    return source;
+}
+
+int64_t petBoxSize() {
+    const auto& source = petBoxSizeSource();
+    return source ? static_cast<int64_t>(source()) : 0;
+}
+
+uint32_t saturatingAdd(uint32_t value, uint32_t n) {
+    const uint64_t sum = static_cast<uint64_t>(value) + n;
+    return static_cast<uint32_t>(std::min<uint64_t>(sum, PlayerInfo::kMaxCounter));
+}
+
+uint32_t nonNegative(int32_t v) {
+    return v < 0 ? 0u : static_cast<uint32_t>(v);
+}
+
+// A count of "player.json": a missing key gives the fallback; a negative or non-integer value is
+// refused with a log line.
+uint32_t readFileCount(const rapidjson::Value& record, const char* key, uint32_t fallback) {
+    const auto it = record.FindMember(key);
+    if (it == record.MemberEnd())
+        return fallback;
+    const rapidjson::Value& v = it->value;
+    if (v.IsUint())
+        return v.GetUint();
+    if (v.IsInt()) {
+        engine::log("PlayerInfo::loadPlayerInfo() WARN: negative \"%s\" %d read as 0", key, v.GetInt());
+        return 0;
+    }
+    engine::log("PlayerInfo::loadPlayerInfo() WARN: \"%s\" is no integer; read as %u", key, fallback);
+    return fallback;
+}
+
+// An integer of the cloud's map, clamped to 0..max. False (logged) when the key is missing or is no
+// whole number, so the caller keeps its value.
+bool readCloudCount(const engine::ValueMap& map, const char* key, uint32_t max, uint32_t& out) {
+    const char* op = "PlayerInfo::restoreFromValueVector()";
+    const engine::Value& v = engine::lookup(map, key);
+    double number = 0;
+    switch (v.getType()) {
+        case engine::Value::Type::INTEGER:
+        case engine::Value::Type::BYTE:
+            number = v.asInt();
+            break;
+        case engine::Value::Type::FLOAT:
+        case engine::Value::Type::DOUBLE:
+            number = v.asDouble();
+            if (std::isfinite(number) && number == std::floor(number))
+                break;
+            [[fallthrough]];
+        default:
+            engine::log("%s WARN: \"%s\" missing or no whole number (%s); kept %u", op, key,
+                        v.getDescription().c_str(), out);
+            return false;
+    }
+    if (number < 0) {
+        engine::log("%s WARN: negative \"%s\" %.0f restored as 0", op, key, number);
+        number = 0;
+    }
+    if (number > max) {
+        engine::log("%s WARN: \"%s\" %.0f capped at %u", op, key, number, max);
+        number = max;
+    }
+    out = static_cast<uint32_t>(number);
+    return true;
+}
+
+}  // namespace
+
+PlayerInfo* PlayerInfo::getInstance() {
+    // Never destroyed: reset() renews it in place, so every holder of the pointer stays valid.
+    static PlayerInfo* instance = new PlayerInfo();
+    return instance;
+}
+
+void PlayerInfo::setPetBoxSizeSource(std::function<size_t()> source) {
+    petBoxSizeSource() = std::move(source);
+}
+
+PlayerInfo::PlayerInfo() {
+    setDefaults();
+    loadPlayerInfo();
+    loadMap();
+}
+
+void PlayerInfo::setDefaults() {
+    lives_ = hearts_ = gems_ = beans_ = petBoxRows_ = 0;
+    mapPosition_ = 0;
+    avatar_ = 1;
+    const DebugSwitches d = debugSwitches();
+    debug_ = DebugCopies{d.gemsValue, d.beansValue, d.livesValue, d.rowsValue};
+}
+
+// ---------------------------------------------------------------- getters
+
+unsigned PlayerInfo::getNumOfLives() const {
+    const DebugSwitches d = debugSwitches();
+    return d.master && d.lives ? nonNegative(debug_.lives) : lives_;
+}
+
+unsigned PlayerInfo::getNumOfGems() const {
+    const DebugSwitches d = debugSwitches();
+    return d.master && d.gems ? nonNegative(debug_.gems) : gems_;
+}
+
+unsigned PlayerInfo::getNumOfBeans() const {
+    const DebugSwitches d = debugSwitches();
+    return d.master && d.beans ? nonNegative(debug_.beans) : beans_;
+}
+
+unsigned PlayerInfo::getNumOfPetBoxRows() const {
+    const DebugSwitches d = debugSwitches();
+    return d.master && d.rows ? nonNegative(debug_.rows) : petBoxRows_;
+}
+
+bool PlayerInfo::isPetBoxFull() const {
+    return petBoxSize() >= static_cast<int64_t>(getNumOfPetBoxRows()) * kPetsPerRow;
+}
+
+int64_t PlayerInfo::getPetBoxEmptySlots() const {
+    return static_cast<int64_t>(getNumOfPetBoxRows()) * kPetsPerRow - petBoxSize();
+}
+
+// ---------------------------------------------------------------- changes
+
+void PlayerInfo::post(const char* event) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(event, this);
+}
+
+void PlayerInfo::addGem(uint16_t n) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        gems_ = saturatingAdd(gems_, n);
+    }
+    post(kEventGems);
+}
+
+void PlayerInfo::addBeans(uint16_t n) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        beans_ = saturatingAdd(beans_, n);
+    }
+    post(kEventBeans);
+}
+
+bool PlayerInfo::deductGems(uint32_t n) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const DebugSwitches d = debugSwitches();
+        if (d.master && d.gems) {
+            if (debug_.gems < 0 || static_cast<uint32_t>(debug_.gems) < n)
+                return false;
+            debug_.gems -= static_cast<int32_t>(n);
+        } else {
+            if (gems_ < n)
+                return false;
+            gems_ -= n;
+        }
+    }
+    post(kEventGems);
+    return true;
+}
+
+bool PlayerInfo::deductBeans(uint32_t n) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const DebugSwitches d = debugSwitches();
+        if (d.master && d.beans) {
+            if (debug_.beans < 0 || static_cast<uint32_t>(debug_.beans) < n)
+                return false;
+            debug_.beans -= static_cast<int32_t>(n);
+        } else {
+            if (beans_ < n)
+                return false;
+            beans_ -= n;
+        }
+    }
+    post(kEventBeans);
+    return true;
+}
+
+bool PlayerInfo::deductLive() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const DebugSwitches d = debugSwitches();
+        if (d.master && d.lives) {
+            if (debug_.lives <= 0)
+                return false;
+            --debug_.lives;
+        } else {
+            if (lives_ == 0)
+                return false;
+            --lives_;
+        }
+    }
+    post(kEventLives);
+    return true;
+}
+
+void PlayerInfo::addLive(uint32_t n) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lives_ = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(lives_) + n, hearts_));
+    }
+    post(kEventLives);
+}
+
+void PlayerInfo::addPetBoxRow() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (petBoxRows_ < std::numeric_limits<uint32_t>::max())
+            ++petBoxRows_;
+    }
+    post(kEventPetBoxRows);
+}
+
+void PlayerInfo::setPetBoxRow(uint32_t n) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        petBoxRows_ = n;
+    }
+    post(kEventPetBoxRows);
+}
+
+// ---------------------------------------------------------------- files
+
+void PlayerInfo::savePlayerInfo() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& a = doc.GetAllocator();
+    rapidjson::Value record(rapidjson::kObjectType);
+    record.AddMember("Lives", lives_, a);
+    record.AddMember("Hearts", hearts_, a);
+    record.AddMember("Gems", gems_, a);
+    record.AddMember("Beans", beans_, a);
+    record.AddMember("Petboxrows", petBoxRows_, a);
+    record.AddMember("Avatar", avatar_, a);
+    rapidjson::Value entry(rapidjson::kArrayType);
+    entry.PushBack(record, a);
+    doc.AddMember("entry", entry, a);
+    if (!GFFileUtils::getInstance()->writeJsonToFile(kPlayerFile, doc, true))
+        engine::log("PlayerInfo::savePlayerInfo() Error: %s not written", kPlayerFile);
+}
+
+void PlayerInfo::loadPlayerInfo() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kPlayerFile);
+    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
+    static const rapidjson::Value kEmpty(rapidjson::kObjectType);
+    const rapidjson::Value* record = &kEmpty;
+    if (entry && entry->IsArray() && !entry->Empty() && (*entry)[0].IsObject()) {
+        record = &(*entry)[0];
+    } else {
+        engine::log("PlayerInfo::loadPlayerInfo() WARN: %s holds no record; every counter reads as missing",
+                    kPlayerFile);
+    }
+    lives_ = readFileCount(*record, "Lives", 0);
+    hearts_ = readFileCount(*record, "Hearts", 0);
+    gems_ = readFileCount(*record, "Gems", 0);
+    beans_ = readFileCount(*record, "Beans", 0);
+    petBoxRows_ = readFileCount(*record, "Petboxrows", 0);
+    const uint32_t avatar = readFileCount(*record, "Avatar", 1);
+    avatar_ = static_cast<int32_t>(std::min<uint32_t>(avatar, std::numeric_limits<int32_t>::max()));
+    applyLoadOverrides();
+}
+
+void PlayerInfo::applyLoadOverrides() {
+    const DebugSwitches d = debugSwitches();
+    if (!d.master)
+        return;
+    if (d.livesOnLoad)
+        lives_ = nonNegative(d.livesOnLoadValue);
+    if (d.rowsOnLoad)
+        petBoxRows_ = nonNegative(d.rowsOnLoadValue);
+}
+
+void PlayerInfo::loadMap() {
+    const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kMapFile);
+    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
+    if (!entry || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject())
+        return;
+    const auto it = (*entry)[0].FindMember("MapPosition");
+    if (it != (*entry)[0].MemberEnd() && it->value.IsInt())
+        mapPosition_ = it->value.GetInt();
+}
+
+// ---------------------------------------------------------------- cloud
+
+engine::ValueVector PlayerInfo::getValueVector() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    engine::ValueMap map{
+        {"Lives", engine::Value(lives_)},
+        {"Hearts", engine::Value(hearts_)},
+        {"Gems", engine::Value(gems_)},
+        {"Beans", engine::Value(beans_)},
+        {"Petboxrows", engine::Value(petBoxRows_)},
+        {"Avatar", engine::Value(avatar_)},
+    };
+    return engine::ValueVector{engine::Value(std::move(map))};
+}
+
+bool PlayerInfo::restoreFromValueVector(const engine::ValueVector& vector) {
+    const char* op = "PlayerInfo::restoreFromValueVector()";
+    if (vector.empty() || vector[0].getType() != engine::Value::Type::MAP) {
+        engine::log("%s Error: no record to restore (%zu elements); nothing changed", op, vector.size());
+        return false;
+    }
+    const engine::ValueMap& map = vector[0].asValueMap();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        readCloudCount(map, "Hearts", kMaxHearts, hearts_);
+        readCloudCount(map, "Lives", kMaxHearts, lives_);
+        readCloudCount(map, "Gems", kMaxCounter, gems_);
+        readCloudCount(map, "Beans", kMaxCounter, beans_);
+        readCloudCount(map, "Petboxrows", kMaxPetBoxRows, petBoxRows_);
+        uint32_t avatar = nonNegative(avatar_);
+        if (readCloudCount(map, "Avatar", std::numeric_limits<int32_t>::max(), avatar))
+            avatar_ = static_cast<int32_t>(avatar);
+        applyLoadOverrides();
+    }
+    savePlayerInfo();
+    return true;
+}
+
+void PlayerInfo::reset() {
+    auto* files = engine::FileUtils::getInstance();
+    const std::string dir = GFFileUtils::getInstance()->getFSPath();
+    for (const char* name : {kPlayerFile, kMapFile}) {
+        const std::string full = dir + name;
+        if (!dir.empty() && files->isFileExist(full) && !files->removeFile(full))
+            engine::log("PlayerInfo::reset() Error: %s could not be deleted", full.c_str());
+    }
+    files->purgeCachedEntries();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        setDefaults();
+    }
+    loadPlayerInfo();
+    loadMap();
+}

@@ -1,0 +1,75 @@
+#include "TimeCounter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "PlayerInfo.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+constexpr const char* kTimestamp = "timestamp";
+constexpr const char* kTimeLeft = "timeLeftInSeconds";
+
+// The store keeps 32-bit integers.
+int toStored(int64_t v) {
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) {
+        engine::log("TimeCounter::tick() WARN: %lld does not fit the stored integer; clamped",
+                    static_cast<long long>(v));
+    }
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+TimeCounter* TimeCounter::create() {
+    return engine::makeRef<TimeCounter>();
+}
+
+bool TimeCounter::init() {
+    if (!Node::init())
+        return false;
+    schedule([this](float dt) { tick(dt); }, 1.0f, "TimeCounter::tick");
+    return true;
+}
+
+void TimeCounter::tick(float) {
+    auto* store = engine::KeyValueStore::getInstance();
+    PlayerInfo* player = PlayerInfo::getInstance();
+    const int64_t now = static_cast<int64_t>(std::floor(engine::Clock::get().nowUnixSeconds()));
+    if (player->getNumOfLives() == kFullLives) {
+        store->setIntegerForKey(kTimestamp, toStored(now));
+        return;
+    }
+    const int64_t last = store->getIntegerForKey(kTimestamp, 0);
+    const int64_t left = store->getIntegerForKey(kTimeLeft, 0);
+    store->setIntegerForKey(kTimestamp, toStored(now));
+
+    const int64_t remaining = left - (now - last);
+    if (remaining > 0) {
+        store->setIntegerForKey(kTimeLeft, toStored(remaining));
+        return;
+    }
+    player->addLive(1);
+    int64_t overdue = -remaining;
+    unsigned lives = player->getNumOfLives();
+    while (lives <= kFullLives - 1 && overdue > kSecondsPerLife) {
+        player->addLive(1);
+        overdue -= kSecondsPerLife;
+        const unsigned after = player->getNumOfLives();
+        if (after == lives)
+            break;  // the hearts hold the lives down; no need to count the rest one by one
+        lives = after;
+    }
+    // The periods that passed while the lives could not grow still count.
+    if (lives <= kFullLives - 1 && overdue > kSecondsPerLife)
+        overdue = (overdue - 1) % kSecondsPerLife + 1;
+
+    store->setIntegerForKey(kTimeLeft,
+                            lives == kFullLives ? kSecondsPerLife : toStored(kSecondsPerLife - overdue));
+    player->savePlayerInfo();
+}

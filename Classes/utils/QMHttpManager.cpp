@@ -1,0 +1,58 @@
+#include "utils/QMHttpManager.h"
+
+#include <new>
+
+#include "engine/base/Log.h"
+
+uint32_t QMHttpManager::lastRequestID_ = 1;
+std::mutex QMHttpManager::requestIDMutex_;
+
+namespace {
+constexpr uint32_t kLastIDBeforeWrap = 4294966295u;
+}
+
+std::shared_ptr<QMHttpManager> QMHttpManager::SharedInstance() {
+    // Lives for the process: requests still held at exit are never torn down under the engine.
+    static auto* instance = new (std::nothrow) std::shared_ptr<QMHttpManager>(Create());
+    return instance ? *instance : nullptr;
+}
+
+std::shared_ptr<QMHttpManager> QMHttpManager::Create() {
+    std::shared_ptr<QMHttpManager> manager(new (std::nothrow) QMHttpManager());
+    if (manager)
+        manager->self_ = manager;
+    return manager;
+}
+
+uint32_t QMHttpManager::generateNewRequestID() {
+    std::lock_guard<std::mutex> guard(requestIDMutex_);
+    lastRequestID_ = lastRequestID_ > kLastIDBeforeWrap ? 1 : lastRequestID_ + 1;
+    return lastRequestID_;
+}
+
+std::shared_ptr<QMHttpRequest> QMHttpManager::SendHTTPRequest(const std::string& url,
+                                                              engine::HttpRequest::Type type,
+                                                              const std::string& body, bool encrypt,
+                                                              QMHttpRequest::ResponseCallback callback) {
+    const uint32_t id = generateNewRequestID();
+    std::shared_ptr<QMHttpRequest> request =
+        QMHttpRequest::Create(self_.lock(), id, url, type, body, encrypt, std::move(callback));
+    if (request)
+        requests_.emplace(id, request);
+    return request;
+}
+
+void QMHttpManager::closeHTTPRequest(uint32_t id) {
+    auto it = requests_.find(id);
+    if (it == requests_.end())
+        return;
+    std::shared_ptr<QMHttpRequest> request = it->second;
+    request->close();
+    requests_.erase(id);
+}
+
+void QMHttpManager::forgetRequest(uint32_t id, const QMHttpRequest* request) {
+    auto it = requests_.find(id);
+    if (it != requests_.end() && it->second.get() == request)
+        requests_.erase(it);
+}
