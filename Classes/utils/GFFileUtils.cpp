@@ -274,7 +274,7 @@ bool createFileDirectory(const std::string& name) {
 rapidjson::Document parseJson(std::string text) {
     for (;;) {
         rapidjson::Document doc;
-        doc.Parse(text.c_str());
+        doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());  // saved doubles read back exactly
         if (!doc.HasParseError())
             return doc;
         engine::log("Parse Error Code: %d", static_cast<int>(doc.GetParseError()));

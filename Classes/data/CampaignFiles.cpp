@@ -1,0 +1,42 @@
+#include "data/CampaignFiles.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "utils/GFCrypto.h"
+#include "utils/GFFileUtils.h"
+
+namespace CampaignFiles {
+
+rapidjson::Document loadAssetJson(const std::string& name) {
+    const std::string dir = GFFileUtils::getInstance()->getDirPath();
+    std::string text;
+    if (!dir.empty() && name.find("..") == std::string::npos) {
+        const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(dir + name);
+        if (!data.isNull()) {
+            int length = 0;
+            const GFCrypto::Buffer plain = GFCrypto::decrypt(data, length);
+            if (plain)
+                text.assign(reinterpret_cast<const char*>(plain.get()), static_cast<size_t>(length));
+        }
+    }
+    const size_t close = text.rfind('}');
+    text.erase(close == std::string::npos ? 0 : close + 1);
+    rapidjson::Document doc = parseJson(text);
+    if (doc.HasParseError())
+        logJsonError(name, doc, text);
+    return doc;
+}
+
+bool writableFileExists(const std::string& name) {
+    const std::string dir = GFFileUtils::getInstance()->getFSPath();
+    return !dir.empty() && engine::FileUtils::getInstance()->isFileExist(dir + name);
+}
+
+bool writeEntryFile(const std::string& name, rapidjson::Value& entry,
+                    rapidjson::Document::AllocatorType& allocator) {
+    rapidjson::Value root(rapidjson::kObjectType);
+    root.AddMember("entry", entry, allocator);
+    return GFFileUtils::getInstance()->writeJsonToFile(name, root, true);
+}
+
+}  // namespace CampaignFiles

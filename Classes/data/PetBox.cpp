@@ -1,0 +1,368 @@
+#include "data/PetBox.h"
+
+#include "PlayerInfo.h"
+#include "data/PetMaster.h"
+#include "data/PetTrait.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "utils/GFFileUtils.h"
+#include "utils/PetUtils.h"
+
+namespace {
+PetBox* gInstance = nullptr;
+}
+
+PetBox* PetBox::getInstance() {
+    if (gInstance == nullptr)
+        gInstance = new PetBox();
+    return gInstance;
+}
+
+PetBox::PetBox() {
+    PlayerInfo::setPetBoxSizeSource(
+        [] { return gInstance != nullptr ? gInstance->petArrSize() : size_t(0); });
+    loadPetArr();
+    loadPetTeam();
+}
+
+void PetBox::reset() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string dir = GFFileUtils::getInstance()->getFSPath();
+    for (const char* name : {kPetBoxFile, kTeamFile}) {
+        if (!dir.empty() && files->isFileExist(dir + name))
+            files->removeFile(dir + name);
+    }
+    files->purgeCachedEntries();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        petArr_.clear();
+        teamArr_.clear();
+        stageTeamArr_.clear();
+    }
+    loadPetArr();
+    loadPetTeam();
+}
+
+// ---------------------------------------------------------------- loading and saving
+
+void PetBox::loadPetArr() {
+    std::vector<PetMember> pets = PetUtils::getPetArrFromFile(kPetBoxFile);
+    pets = syncPetTraitToPetArray(pets, kSyncPetBoxKey);
+    engine::KeyValueStore::getInstance()->setStringForKey(kSyncPetBoxKey, kTraitTableVersion);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        petArr_ = std::move(pets);
+        indexingPetMemberForPetArr();
+    }
+    engine::log("PetBox::loadPetArr() petArr size %lu", static_cast<unsigned long>(petArr_.size()));
+}
+
+void PetBox::loadPetTeam() {
+    std::vector<PetMember> team = PetUtils::getPetArrFromFile(kTeamFile);
+    team = syncPetTraitToPetArray(team, kSyncTeamKey);
+    engine::KeyValueStore::getInstance()->setStringForKey(kSyncTeamKey, kTraitTableVersion);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        normaliseTeam(team);
+        teamArr_ = std::move(team);
+        indexingPetMemberForTeamArr();
+    }
+    engine::log("PetBox::loadPetTeam() teamArr size %lu", static_cast<unsigned long>(teamArr_.size()));
+}
+
+void PetBox::normaliseTeam(std::vector<PetMember>& team) {
+    if (team.size() != static_cast<size_t>(kTeamSize)) {
+        engine::log("PetBox::normaliseTeam() WARN: a team of %lu slots becomes %d",
+                    static_cast<unsigned long>(team.size()), kTeamSize);
+        team.resize(kTeamSize);
+    }
+}
+
+bool PetBox::saveArr(const char* file, const char* what, const std::vector<PetMember>& pets) {
+    engine::log("PetBox::%s() %s size %lu", what, file == kTeamFile ? "teamArr" : "petArr",
+                static_cast<unsigned long>(pets.size()));
+    std::lock_guard<std::mutex> lock(mutex_);
+    const rapidjson::Document doc = getPetArrJson(pets);
+    const bool ok = GFFileUtils::getInstance()->writeJsonToFile(file, doc, true);
+    if (!ok)
+        engine::log("PetBox::%s() Error: %s was not written", what, file);
+    return ok;
+}
+
+bool PetBox::savePetBox() {
+    return saveArr(kPetBoxFile, "savePetBox", petArr_);
+}
+bool PetBox::saveTeam() {
+    return saveArr(kTeamFile, "saveTeam", teamArr_);
+}
+
+bool PetBox::save() {
+    const bool box = savePetBox();
+    const bool team = saveTeam();
+    return box && team;
+}
+
+bool PetBox::clear() {
+    return saveArr(kPetBoxFile, "clear", {});
+}
+
+std::vector<PetMember> PetBox::syncPetTraitToPetArray(const std::vector<PetMember>& pets,
+                                                      const std::string& flagKey) {
+    const std::string stored = engine::KeyValueStore::getInstance()->getStringForKey(flagKey);
+    engine::log("syncPetTraitToPetArray version %s for %s", kTraitTableVersion, flagKey.c_str());
+    if (stored == kTraitTableVersion) {
+        engine::log("syncPetTraitToPetArray no need to sync");
+        return pets;
+    }
+    engine::log("syncPetTraitToPetArray need to sync %s: %s", flagKey.c_str(), stored.c_str());
+    std::vector<PetMember> synced = pets;
+    PetTrait* traits = PetTrait::Instance();
+    for (PetMember& pet : synced) {
+        const uint16_t id = traits->getSpecificTraitIdForPet(pet.getPetID());
+        if (id != 0)
+            pet.TraitID = id;
+    }
+    return synced;
+}
+
+void PetBox::indexingPetMemberForPetArr() {
+    for (size_t i = 0; i < petArr_.size(); ++i)
+        petArr_[i].setPetBoxIndex(static_cast<int>(i));
+}
+
+void PetBox::indexingPetMemberForTeamArr() {
+    for (size_t i = 0; i < teamArr_.size(); ++i)
+        teamArr_[i].setPetBoxIndex(teamIndexToPetBoxIndex(static_cast<int>(i)));
+}
+
+void PetBox::copyMasterPetsToPetBox() {
+    std::vector<PetMember> pets;
+    PetMaster* master = PetMaster::Instance();
+    for (const auto& kind : master->get()) {
+        if (PetMember::IsIdValid(static_cast<short>(kind.first)))
+            pets.push_back(master->getPetById(kind.first));
+    }
+    setPetArr(pets);
+    savePetBox();
+}
+
+// ---------------------------------------------------------------- reading
+
+bool PetBox::isFull() const {
+    return petArr_.size() >= static_cast<size_t>(PlayerInfo::getInstance()->getNumOfPetBoxRows()) * 5;
+}
+
+std::vector<PetMember> PetBox::getOwnPets() const {
+    std::vector<PetMember> own = teamArr_;
+    own.insert(own.end(), petArr_.begin(), petArr_.end());
+    return own;
+}
+
+PetMember PetBox::getTeamMember(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(teamArr_.size())) {
+        engine::log("PetBox::getTeamMember() WARN: no team slot %d", slot);
+        return PetMember();
+    }
+    return teamArr_[static_cast<size_t>(slot)];
+}
+
+PetMember PetBox::getTypeInTeam(PetType type) const {
+    return getTeamMember(static_cast<int>(type) - 1);
+}
+
+PetMember PetBox::getTeamMemberByPetType(PetType type) const {
+    PetMember pet = getTypeInTeam(type);
+    return pet.isValid() ? pet : PetMember();
+}
+
+bool PetBox::hasTypeInTeam(PetType type) const {
+    const int slot = static_cast<int>(type) - 1;
+    return slot >= 0 && slot < static_cast<int>(teamArr_.size()) &&
+           teamArr_[static_cast<size_t>(slot)].isValid();
+}
+
+bool PetBox::isInTeam(const PetMember& pet) const {
+    const int n = pet.getPetBoxIndex();
+    if (n == PetBoxIndexCell::kNone)
+        return false;
+    const int slot = petBoxIndexToTeamIndex(n);
+    return slot >= 0 && slot < static_cast<int>(teamArr_.size());
+}
+
+PetMember PetBox::getTypeInTeamForStage(PetType type) const {
+    const int slot = static_cast<int>(type) - 1;
+    if (slot < 0 || slot >= static_cast<int>(stageTeamArr_.size()))
+        return PetMember();
+    return stageTeamArr_[static_cast<size_t>(slot)];
+}
+
+PetMember PetBox::getTeamMemberForStageByPetType(PetType type) const {
+    PetMember pet = getTypeInTeamForStage(type);
+    return pet.isValid() ? pet : PetMember();
+}
+
+// ---------------------------------------------------------------- changes
+
+void PetBox::setTeamMember(const PetMember& pet) {
+    const int slot = InTeamIndex(pet);
+    if (slot < 0 || slot >= static_cast<int>(teamArr_.size()) ||
+        !teamArr_[static_cast<size_t>(slot)].isValid())
+        return;
+    teamArr_[static_cast<size_t>(slot)] = pet;
+}
+
+void PetBox::updatePetData(PetMember& pet) {
+    const int n = pet.getPetBoxIndex();
+    if (n == PetBoxIndexCell::kNone)
+        return;
+    if (n < 0) {
+        const int slot = petBoxIndexToTeamIndex(n);
+        if (slot < static_cast<int>(teamArr_.size()))
+            teamArr_[static_cast<size_t>(slot)] = pet;
+        else
+            engine::log("PetBox::updatePetData() WARN: no team slot %d", slot);
+    } else if (n < static_cast<int>(petArr_.size())) {
+        petArr_[static_cast<size_t>(n)] = pet;
+    } else {
+        engine::log("PetBox::updatePetData() WARN: no box entry %d", n);
+    }
+}
+
+void PetBox::addToPetBox(PetMember pet) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pet.setPetBoxIndex(static_cast<int>(petArr_.size()));
+    petArr_.push_back(std::move(pet));
+    indexingPetMemberForPetArr();
+}
+
+void PetBox::addPetToPetBoxById(int id) {
+    if (id < 0 || id > 0xFFFF) {
+        engine::log("PetBox::addPetToPetBoxById() WARN: no pet kind %d", id);
+        return;
+    }
+    addToPetBox(PetMaster::Instance()->getPetById(static_cast<unsigned short>(id)));
+}
+
+void PetBox::addPetToTeam(unsigned int boxIndex) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (boxIndex >= petArr_.size()) {
+        engine::log("PetBox::addPetToTeam() WARN: no box entry %u", boxIndex);
+        return;
+    }
+    const PetMember pet = petArr_[boxIndex];
+    const int slot = InTeamIndex(pet);
+    if (slot < 0 || slot >= static_cast<int>(teamArr_.size())) {
+        engine::log("PetBox::addPetToTeam() WARN: pet %d has no team slot", static_cast<int>(pet.getPetID()));
+        return;
+    }
+    petArr_.erase(petArr_.begin() + boxIndex);
+    PetMember& place = teamArr_[static_cast<size_t>(slot)];
+    if (place.isValid())
+        petArr_.push_back(place);
+    place = pet;
+    indexingPetMemberForPetArr();
+    indexingPetMemberForTeamArr();
+}
+
+void PetBox::removePetFromTeam(unsigned int slot) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (slot >= teamArr_.size() || !teamArr_[slot].isValid())
+        return;
+    teamArr_[slot].setPetBoxIndex(static_cast<int>(petArr_.size()));
+    petArr_.push_back(teamArr_[slot]);
+    teamArr_[slot] = PetMember();
+    indexingPetMemberForPetArr();
+    indexingPetMemberForTeamArr();
+}
+
+void PetBox::releaseLocked(unsigned int boxIndex) {
+    if (boxIndex >= petArr_.size()) {
+        engine::log("PetBox::releaseFromPetBox() WARN: no box entry %u", boxIndex);
+        return;
+    }
+    petArr_[boxIndex].setPetBoxIndex(PetBoxIndexCell::kNone);
+    petArr_.erase(petArr_.begin() + boxIndex);
+    indexingPetMemberForPetArr();
+}
+
+void PetBox::releaseFromPetBox(unsigned int boxIndex) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    releaseLocked(boxIndex);
+}
+
+void PetBox::releaseFromPetBox(PetMember& pet) {
+    const int n = pet.getPetBoxIndex();
+    if (n < 0) {
+        engine::log("PetBox::releaseFromPetBox() WARN: pet %d is not in the box (%d)",
+                    static_cast<int>(pet.getPetID()), n);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    releaseLocked(static_cast<unsigned int>(n));
+}
+
+std::shared_ptr<PetBox::PetList> PetBox::selectPetArrNotInSelection(
+    const std::shared_ptr<PetList>& selection) const {
+    auto rest = std::make_shared<PetList>();
+    for (const PetMember& pet : petArr_) {
+        bool selected = false;
+        if (selection) {
+            for (const auto& chosen : *selection) {
+                if (chosen && chosen->isValid() && chosen->IsPetBoxIndexSame(pet)) {
+                    selected = true;
+                    break;
+                }
+            }
+        }
+        if (!selected)
+            rest->push_back(std::make_shared<PetMember>(pet));
+    }
+    return rest;
+}
+
+void PetBox::setPetArr(std::vector<PetMember>& pets) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    petArr_ = pets;
+    indexingPetMemberForPetArr();
+}
+
+void PetBox::setTeamArr(std::vector<PetMember>& team) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    teamArr_ = team;
+    indexingPetMemberForTeamArr();
+}
+
+// ---------------------------------------------------------------- engine values
+
+engine::ValueVector PetBox::getPetArrValueVector(const std::vector<PetMember>& pets) const {
+    engine::ValueVector values;
+    values.reserve(pets.size());
+    for (const PetMember& pet : pets)
+        values.emplace_back(pet.getValueMap());
+    return values;
+}
+
+std::vector<PetMember> PetBox::getPetArrFromValueVector(const engine::ValueVector& values) const {
+    std::vector<PetMember> pets;
+    pets.reserve(values.size());
+    PetMaster* master = PetMaster::Instance();
+    for (const engine::Value& v : values) {
+        if (v.getType() == engine::Value::Type::MAP)
+            pets.push_back(master->getPetMember(v.asValueMap()));
+        else
+            pets.emplace_back();
+    }
+    return pets;
+}
+
+void PetBox::restoreTeamFromValueVector(const engine::ValueVector& values) {
+    std::vector<PetMember> team = getPetArrFromValueVector(values);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        normaliseTeam(team);
+        teamArr_ = std::move(team);
+        indexingPetMemberForTeamArr();
+    }
+    saveTeam();
+}

@@ -1,0 +1,82 @@
+#include "data/ScoreOnlyProgress.h"
+
+#include "data/CampaignFiles.h"
+#include "utils/GFFileUtils.h"
+#include "utils/GFJson.h"
+
+namespace {
+
+int intOf(const engine::ValueMap& map, const char* key) {
+    const auto it = map.find(key);
+    return it == map.end() ? 0 : it->second.asInt();
+}
+
+}  // namespace
+
+std::shared_ptr<ScoreOnlyProgress> ScoreOnlyProgress::Create() {
+    return std::make_shared<ScoreOnlyProgress>();
+}
+
+std::shared_ptr<ScoreOnlyProgress> ScoreOnlyProgress::Create(const engine::Value& value) {
+    std::shared_ptr<ScoreOnlyProgress> scores = Create();
+    scores->restoreFromValue(value);
+    return scores;
+}
+
+std::shared_ptr<ScoreOnlyProgress> ScoreOnlyProgress::Create(const rapidjson::Value& json) {
+    return Create(GFJson::convertJson2Value(json));
+}
+
+StageScoreProgress ScoreOnlyProgress::getStageScoreProgress(const std::string& zoneProgressName,
+                                                            unsigned stageIndex) const {
+    const auto it = scores_.find(zoneProgressName);
+    if (it == scores_.end() || stageIndex >= it->second.size())
+        return StageScoreProgress();
+    return it->second[stageIndex];
+}
+
+engine::ValueVector ScoreOnlyProgress::getUserValueVector() {
+    const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(CampaignFiles::kZoneProgress);
+    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
+    engine::ValueVector zones = entry != nullptr ? GFJson::convertJson2Vector(*entry) : engine::ValueVector();
+    for (engine::Value& zone : zones) {
+        if (zone.getType() != engine::Value::Type::MAP || zone.asValueMap().empty())
+            continue;
+        engine::Value& progress = zone.asValueMap().begin()->second;
+        if (progress.getType() != engine::Value::Type::MAP)
+            continue;
+        const auto list = progress.asValueMap().find("entry");
+        if (list == progress.asValueMap().end() || list->second.getType() != engine::Value::Type::VECTOR)
+            continue;
+        for (engine::Value& stage : list->second.asValueVector()) {
+            const engine::ValueMap& old = static_cast<const engine::Value&>(stage).asValueMap();
+            engine::ValueMap pair;
+            pair["lmaxscore"] = engine::Value(intOf(old, "lmaxscore"));
+            pair["maxscore"] = engine::Value(intOf(old, "maxscore"));
+            stage = engine::Value(std::move(pair));
+        }
+    }
+    return zones;
+}
+
+void ScoreOnlyProgress::restoreFromValue(const engine::Value& value) {
+    if (value.getType() != engine::Value::Type::VECTOR)
+        return;
+    for (const engine::Value& zone : value.asValueVector()) {
+        const engine::ValueMap& map = zone.asValueMap();
+        if (map.empty())
+            continue;
+        const engine::ValueMap& progress = map.begin()->second.asValueMap();
+        const auto list = progress.find("entry");
+        std::vector<StageScoreProgress> pairs;
+        if (list != progress.end()) {
+            for (const engine::Value& stage : list->second.asValueVector()) {
+                StageScoreProgress pair;
+                pair.maxscore = static_cast<uint32_t>(intOf(stage.asValueMap(), "maxscore"));
+                pair.lmaxscore = static_cast<uint32_t>(intOf(stage.asValueMap(), "lmaxscore"));
+                pairs.push_back(pair);
+            }
+        }
+        scores_.emplace(map.begin()->first, std::move(pairs));
+    }
+}

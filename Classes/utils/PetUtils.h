@@ -1,0 +1,28 @@
+#pragma once
+#include <rapidjson/document.h>
+
+#include <vector>
+
+#include "data/PetMember.h"
+#include "data/PetType.h"
+#include "engine/base/Color.h"
+
+// Pet arrays in files, and the colours of pet types with their board gems.
+class PetUtils {
+public:
+    // "petbox.json" or "team.json" through the save-file load: fresh pets with their saved keys,
+    // migrated and ready for battle; an empty or unknown record stays in its place as an empty pet.
+    static std::vector<PetMember> getPetArrFromFile(const char* name);
+    // The same on a document already read.
+    static std::vector<PetMember> getPetArrFromJson(const rapidjson::Value& document);
+
+    // Types 1..6; any other logs and gives white.
+    static engine::Color3B getPetTypeColor(PetType type);
+    // 0 for a gem id that is no colour; 22 (every colour) passes through.
+    static PetType getPetTypeFromGemId(unsigned short gemId);
+    // Types 1..6 and 22; any other logs and gives 0.
+    static unsigned short getGemIdFromPetType(PetType type);
+};
+
+// {"entry": [records]} of the pets, in order.
+rapidjson::Document getPetArrJson(const std::vector<PetMember>& pets);
