@@ -1,6 +1,7 @@
 #include "data/BlastCache.h"
 
 #include "data/EnemyUtils.h"
+#include "utils/PetUtils.h"
 
 namespace {
 PetBlastCache* gPetInstance = nullptr;
@@ -21,7 +22,7 @@ void PetBlastCache::resetInstance() {
 std::vector<Blast> PetBlastCache::getPetBlastArr(uint16_t petId) {
     auto it = blasts_.find(petId);
     if (it == blasts_.end())
-        it = blasts_.emplace(petId, loadBlastPattern(petId)).first;
+        it = blasts_.emplace(petId, PetUtils::getBlast(petId)).first;
     return it->second;
 }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "data/Blast.h"
 #include "data/PetMember.h"
 #include "data/PetType.h"
 #include "engine/base/Color.h"
@@ -22,6 +23,9 @@ public:
     static PetType getPetTypeFromGemId(unsigned short gemId);
     // Types 1..6 and 22; any other logs and gives 0.
     static unsigned short getGemIdFromPetType(PetType type);
+
+    // The pet's blast pattern "%d.json", entries in file order.
+    static std::vector<Blast> getBlast(unsigned id) { return loadBlastPattern(id); }
 };
 
 // {"entry": [records]} of the pets, in order.
