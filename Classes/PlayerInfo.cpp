@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "Cheat.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -28,7 +29,10 @@ struct DebugSwitches {
 };
 
 DebugSwitches debugSwitches() {
-    return DebugSwitches{};
+    const Cheat::Switches& c = Cheat::Instance()->switches();
+    return DebugSwitches{c.master,           c.gems,       c.beans,          c.lives,           c.petBoxRows,
+                         c.gemsValue,        c.beansValue, c.livesValue,     c.petBoxRowsValue, c.livesOnLoad,
+                         c.livesOnLoadValue, c.rowsOnLoad, c.rowsOnLoadValue};
 }
 
 constexpr const char* kPlayerFile = "player.json";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Cheat.h"
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
 
@@ -14,7 +15,8 @@ constexpr const char* kSettingsFile = "settings.json";
 
 // The debug override of the starter-picked flag (off unless a debug build turns it on).
 bool starterPickedForced() {
-    return false;
+    const Cheat::Switches& c = Cheat::Instance()->switches();
+    return c.master && c.starterPicked;
 }
 
 Settings::FacebookIdentity& facebookIdentity() {

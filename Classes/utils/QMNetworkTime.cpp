@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "BuildSettings.h"
+#include "Cheat.h"
 #include "engine/base/Log.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/director/Director.h"
@@ -317,6 +318,8 @@ void QMNetworkTime::networkTimeReceived(std::tm record) {
         if (!requestInFlight_)
             return;
         requestInFlight_ = false;
+        if (Cheat::Instance()->switches().networkDay)
+            record.tm_mday = Cheat::Instance()->switches().networkDayOfMonth;
         setTime(record);
         if (MonthlyStamp* stamp = MonthlyStamp::Instance())
             stamp->today = std::make_shared<QMtm>(time_);

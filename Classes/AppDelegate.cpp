@@ -1,0 +1,173 @@
+#include "AppDelegate.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Cheat.h"
+#include "MenuState.h"
+#include "PlayerInfo.h"
+#include "SlashScreen.h"
+#include "StartScreen.h"
+#include "TimeCounter.h"
+#include "data/ItemDrop.h"
+#include "data/LevelZone.h"
+#include "data/PetBox.h"
+#include "data/PetDrop.h"
+#include "data/ShopPet.h"
+#include "data/TypeFactorMap.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
+#include "shop/BillingHelper.h"
+#include "social/FBInfo.h"
+#include "social/MessageBox.h"
+#include "social/MessageSendBox.h"
+#include "social/MessageTrash.h"
+#include "ui/CSB_GF.h"
+#include "utils/GFAudio.h"
+#include "utils/GFFileUtils.h"
+#include "utils/TrackingManager.h"
+
+int16_t menuState = 0;
+
+namespace {
+
+constexpr const char* kGameStartKey = "gamestart";
+constexpr const char* kTimeLeftKey = "timeLeftInSeconds";
+
+}  // namespace
+
+AppDelegate::AppDelegate() {
+    initGLContextAttrs();
+    // The settings tell the identity about the login flag from their first load on.
+    FBInfo::connectToSettings();
+}
+
+AppDelegate* AppDelegate::getInstance() {
+    return dynamic_cast<AppDelegate*>(engine::Application::getInstance());
+}
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = engine::GLView::create(kViewName);
+        director->setOpenGLView(view);
+    }
+    director->setAnimationInterval(1.0 / 60.0);
+
+    const engine::Size frame = view->getFrameSize();
+    std::vector<std::string> paths{"Particles", "Particles/petplist", "Particles/pettraits",
+                                   "Particles/stageplist"};
+
+    // Only a screen relatively wider than the design keeps the design height.
+    const bool wider = frame.width / frame.height > kDesignSize.width / kDesignSize.height;
+    view->setDesignResolutionSize(
+        kDesignSize.width, kDesignSize.height,
+        wider ? engine::ResolutionPolicy::FIXED_HEIGHT : engine::ResolutionPolicy::FIXED_WIDTH);
+
+    const bool large = frame.width > kSmallResourceSize.width;
+    const engine::Size resource = large ? kLargeResourceSize : kSmallResourceSize;
+    paths.emplace_back(large ? "hd" : "sd");
+    director->setContentScaleFactor(
+        std::min(resource.width / kDesignSize.width, resource.height / kDesignSize.height));
+
+    CSB_GF::initResolution(resource, kDesignSize);
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // The duplicates at the end belong to the list.
+    paths.insert(paths.end(), {"sound/sfx", "sound/music", files->getWritablePath(), "databases", "FontsTT",
+                               "BlastsJSON", "BlastsJSONEnemy", "Particles", "Particles/petplist",
+                               "Particles/5inrow", "Particles/gems", "Particles/startscreen"});
+    files->setSearchPaths(paths);
+
+    engine::log("Dir Path: %s", GFFileUtils::getInstance()->getDirPath().c_str());
+    engine::log("FS Path: %s", GFFileUtils::getInstance()->getFSPath().c_str());
+
+    setupApplication();
+
+    const Cheat::Switches& cheat = Cheat::Instance()->switches();
+    if (cheat.tutorialWalker || cheat.stageWalker) {
+        // The walkers come with the debug tools; until then the game starts as usual.
+        engine::logLine("AppDelegate: the debug walkers are not built yet; starting with the splash");
+    }
+    director->runWithScene(SlashScreen::createScene());
+    return true;
+}
+
+void AppDelegate::setupApplication() {
+    initVars();
+    initSingletonData();
+    if (TrackingManager* tracking = TrackingManager::getInstance())
+        tracking->init();
+    if (BillingHelper* billing = BillingHelper::getInstance())
+        billing->queryForOwnedProducts();
+}
+
+void AppDelegate::initVars() {
+    menuState = 1;
+
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    if (store->getBoolForKey(kGameStartKey, false)) {
+        // The last run ended inside a stage: that stage costs its life now.
+        PlayerInfo* player = PlayerInfo::getInstance();
+        if (player->getNumOfLives() == static_cast<unsigned>(TimeCounter::kFullLives))
+            store->setIntegerForKey(kTimeLeftKey, TimeCounter::kSecondsPerLife);
+        player->deductLive();
+        player->savePlayerInfo();
+    }
+    store->setBoolForKey(kGameStartKey, false);
+
+    PetBox::getInstance()->save();
+
+    LevelZone::convertOldProgress(false);
+    LevelZone::convertOldScore(false);
+    LevelZone::copyLockIfNeeded(false);
+    LevelZone::syncLockIfNeeded(false);
+
+    TypeFactorMap::getInstance();
+
+    if (ShopPet* shopPets = ShopPet::getInstance())
+        shopPets->getShopPets();
+
+    if (PetDrop* petDrop = PetDrop::getInstance())
+        petDrop->shufflePetDrops();
+    if (ItemDrop* itemDrop = ItemDrop::getInstance())
+        itemDrop->shuffleItemDrops();
+}
+
+void AppDelegate::initSingletonData() {
+    MessageBox::Instance();
+    MessageTrash::Instance();
+    MessageSendBox::Instance();
+}
+
+void AppDelegate::startGame() {
+    engine::Director::getInstance()->replaceScene(StartScreen::createScene());
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    GFAudio::pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::logLine("AppDelegate::applicationWillEnterForeground()");
+    engine::Director::getInstance()->startAnimation();
+    GFAudio::resumeBackgroundMusic();
+}

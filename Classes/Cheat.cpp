@@ -1,0 +1,6 @@
+#include "Cheat.h"
+
+Cheat* Cheat::Instance() {
+    static Cheat* instance = new Cheat();
+    return instance;
+}

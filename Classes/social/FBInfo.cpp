@@ -1,0 +1,163 @@
+#include "social/FBInfo.h"
+
+#include <rapidjson/document.h>
+
+#include <new>
+
+#include "MenuState.h"
+#include "Settings.h"
+#include "StartScreen.h"
+#include "engine/base/Log.h"
+#include "ui/SceneChange.h"
+#include "utils/GFAudio.h"
+#include "utils/GFFileUtils.h"
+
+namespace {
+
+std::string stringMember(const rapidjson::Value& record, const char* key) {
+    const auto it = record.FindMember(key);
+    return it != record.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+}
+
+FBInfo::Gender genderFromText(const std::string& text) {
+    if (text == "male")
+        return FBInfo::Gender::Male;
+    if (text == "female")
+        return FBInfo::Gender::Female;
+    if (text == "unknow")
+        return FBInfo::Gender::Unknown;
+    return FBInfo::Gender::Undefined;
+}
+
+const char* genderText(FBInfo::Gender gender) {
+    switch (gender) {
+        case FBInfo::Gender::Male:
+            return "male";
+        case FBInfo::Gender::Female:
+            return "female";
+        case FBInfo::Gender::Unknown:
+            return "unknow";
+        case FBInfo::Gender::Undefined:
+            break;
+    }
+    return "undefined";
+}
+
+}  // namespace
+
+FBInfo* FBInfo::Instance() {
+    static FBInfo* instance = new (std::nothrow) FBInfo();
+    return instance;
+}
+
+void FBInfo::connectToSettings() {
+    Settings::setFacebookIdentity({[] {
+                                       if (FBInfo* fb = Instance())
+                                           fb->loadFacebookInfo();
+                                   },
+                                   [] {
+                                       if (FBInfo* fb = Instance())
+                                           fb->disconnectFB();
+                                   }});
+}
+
+FBInfo::FBInfo() {
+    loadFacebookInfo();
+}
+
+void FBInfo::loadFacebookInfo() {
+    const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kFile);
+    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
+    static const rapidjson::Value kEmpty(rapidjson::kObjectType);
+    const rapidjson::Value* record = &kEmpty;
+    if (entry && entry->IsArray() && !entry->Empty() && (*entry)[0].IsObject()) {
+        record = &(*entry)[0];
+    } else {
+        engine::log("FBInfo::loadFacebookInfo() WARN: %s holds no record; the identity is empty", kFile);
+    }
+
+    std::string id;
+    const auto idIt = record->FindMember("fbId");
+    if (record->HasMember("fbID")) {
+        // The member name of older builds.
+        id = "0";
+    } else if (idIt != record->MemberEnd() && idIt->value.IsInt64()) {
+        id = std::to_string(idIt->value.GetInt64());
+    } else {
+        id = stringMember(*record, "fbId");
+    }
+    const auto genderIt = record->FindMember("fbGender");
+    const Gender gender = genderIt != record->MemberEnd() && genderIt->value.IsString()
+                              ? genderFromText(genderIt->value.GetString())
+                              : Gender::Undefined;
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    id_ = std::move(id);
+    name_ = stringMember(*record, "fbName");
+    firstName_ = stringMember(*record, "fbFirstName");
+    email_ = stringMember(*record, "fbEmail");
+    gender_ = gender;
+}
+
+void FBInfo::saveFacebookInfo() {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& a = doc.GetAllocator();
+    rapidjson::Value record(rapidjson::kObjectType);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        record.AddMember("fbId", GFFileUtils::getJsonStringValue(id_, a), a);
+        record.AddMember("fbName", GFFileUtils::getJsonStringValue(name_, a), a);
+        record.AddMember("fbFirstName", GFFileUtils::getJsonStringValue(firstName_, a), a);
+        record.AddMember("fbEmail", GFFileUtils::getJsonStringValue(email_, a), a);
+        record.AddMember("fbGender", rapidjson::StringRef(genderText(gender_)), a);
+    }
+    rapidjson::Value entry(rapidjson::kArrayType);
+    entry.PushBack(record, a);
+    doc.AddMember("entry", entry, a);
+    if (!GFFileUtils::getInstance()->writeJsonToFile(kFile, doc, true))
+        engine::log("FBInfo::saveFacebookInfo() Error: %s not written", kFile);
+}
+
+void FBInfo::disconnectFB() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        id_.clear();
+        name_.clear();
+        firstName_.clear();
+        email_.clear();
+        gender_ = Gender::Unknown;
+    }
+    saveFacebookInfo();
+}
+
+std::string FBInfo::getId() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return id_;
+}
+
+std::string FBInfo::getName() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return name_;
+}
+
+std::string FBInfo::getFirstName() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return firstName_;
+}
+
+std::string FBInfo::getEmail() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return email_;
+}
+
+FBInfo::Gender FBInfo::getGender() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return gender_;
+}
+
+void FBInfo::goBackLoginPage() {
+    GFAudio::stopAllSound();
+    GFAudio::stopBackgroundMusic();
+    menuState = 1;
+    replaceRootWithFade(StartScreen::createScene());
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <mutex>
+#include <string>
+
+// The player's Facebook identity, kept in "id.json": the user id that keys the player in the cloud,
+// the names shown to friends, the e-mail shown in the settings menu, and the gender. For now what
+// start-up and the settings need; logging in and the title-screen return come with the social
+// subsystem.
+class FBInfo {
+public:
+    enum class Gender { Undefined = 0, Unknown = 1, Male = 2, Female = 3 };
+
+    static constexpr const char* kFile = "id.json";
+
+    // Created on first use, which loads the file; lives for the whole run. Null only when the
+    // allocation fails.
+    static FBInfo* Instance();
+    // Lets the settings load or clear the identity to match their login flag. Start-up installs it
+    // before anything reads the settings.
+    static void connectToSettings();
+
+    // Reads the file, its default copied first when missing.
+    void loadFacebookInfo();
+    void saveFacebookInfo();
+    // Empties the id, the names and the e-mail, sets the gender to unknown, and saves.
+    void disconnectFB();
+    // Back to the title screen from wherever the player is: every sound stops, the pushed scenes
+    // go, menuState becomes 1 and the title comes in through a 0.6 s fade through black.
+    static void goBackLoginPage();
+
+    std::string getId() const;
+    std::string getName() const;
+    std::string getFirstName() const;
+    // Empty when not connected.
+    std::string getEmail() const;
+    Gender getGender() const;
+
+private:
+    FBInfo();
+
+    std::string firstName_;
+    std::string id_;
+    std::string name_;
+    std::string email_;
+    Gender gender_ = Gender::Undefined;
+    mutable std::mutex mutex_;
+};

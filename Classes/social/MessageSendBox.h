@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/base/Value.h"
+
+namespace engine {
+class Node;
+}
+
+// The outbox of in-game mail. For now the singleton and its reply handler, registered when it is made; the
+// mail subsystem fills in the box, its file and the handling.
+class MessageSendBox {
+public:
+    static constexpr const char* kSelectors = "MessageSendBoxSelector";
+
+    // Created on first use (start-up makes it); null only when the allocation fails.
+    static MessageSendBox* Instance();
+
+    void afterMessageSent(engine::Node* target, const engine::Value& value);
+
+private:
+    MessageSendBox();
+};

@@ -1,0 +1,247 @@
+#include "Host.h"
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <typeinfo>
+
+#include "AppDelegate.h"
+#include "HostOptions.h"
+#include "SimulatedJavaSide.h"
+#include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/director/FadeTransition.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "testing/TempDir.h"
+#include "utils/QMNetworkTime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kDefaultFastSeconds = 5.0;
+
+std::atomic<bool> g_interrupted{false};
+
+void onSignal(int) {
+    g_interrupted = true;
+}
+
+std::string demangle(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+bool isAssetFolder(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(dir / "databases" / "master.json", ec);
+}
+
+std::string findAssets(const HostOptions& options, std::string& error) {
+    if (!options.assets.empty()) {
+        if (!isAssetFolder(options.assets)) {
+            error = "no asset folder at " + options.assets + " (it must hold databases/master.json)";
+            return "";
+        }
+        return fs::absolute(options.assets).lexically_normal().string();
+    }
+    const std::string dir = executableDir();
+    for (const fs::path& candidate : {fs::path(dir) / "assets", fs::path(dir) / ".." / "assets"}) {
+        if (!dir.empty() && isAssetFolder(candidate))
+            return fs::absolute(candidate).lexically_normal().string();
+    }
+    error = "no asset folder beside the executable; give --assets DIR";
+    return "";
+}
+
+std::string userDataFolder(std::string& error) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return (fs::path(xdg) / "glimmerfin").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/')
+        return (fs::path(home) / ".local" / "share" / "glimmerfin").string();
+    error = "neither XDG_DATA_HOME nor HOME is set; give --writable DIR or --fresh";
+    return "";
+}
+
+// Prints each change of the running scene. It holds the last scene it saw, so a new scene can never
+// take the old one's address unnoticed.
+class SceneWatcher {
+public:
+    explicit SceneWatcher(std::ostream& out) : out_(out) {}
+    void check() {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (running == last_.get())
+            return;
+        last_ = running;
+        if (running)
+            out_ << "scene: " << describeScene(running) << std::endl;
+    }
+    void forget() { last_.reset(); }
+
+private:
+    std::ostream& out_;
+    engine::RefPtr<engine::Scene> last_;
+};
+
+}  // namespace
+
+std::string describeScene(const engine::Scene* scene) {
+    if (!scene)
+        return "(none)";
+    if (const auto* fade = dynamic_cast<const engine::FadeTransition*>(scene)) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(fade->getDuration()));
+        return std::string("fade ") + seconds + " s to " + describeScene(fade->getInScene());
+    }
+    if (!scene->getName().empty())
+        return scene->getName();
+    const auto& children = scene->getChildren();
+    if (typeid(*scene) == typeid(engine::Scene) && !children.empty() && children.front())
+        return demangle(typeid(*children.front()));
+    return demangle(typeid(*scene));
+}
+
+int runHost(const HostOptions& options, std::ostream& out) {
+    std::string error;
+    for (const std::string& server : options.timeServers) {
+        if (!QMNetworkTime::isAllowedServerAddress(server)) {
+            out << "glimmerfin: a time server must be https, or http on a loopback host" << std::endl;
+            return 2;
+        }
+    }
+    const std::string assets = findAssets(options, error);
+    if (assets.empty()) {
+        out << "glimmerfin: " << error << std::endl;
+        return 2;
+    }
+
+    std::optional<engine::testing::TempDir> fresh;
+    std::string writable = options.writable;
+    if (options.fresh) {
+        fresh.emplace("glimmerfin");
+        writable = fresh->path();
+    } else if (writable.empty()) {
+        writable = userDataFolder(error);
+        if (writable.empty()) {
+            out << "glimmerfin: " << error << std::endl;
+            return 2;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(writable, ec);
+    if (ec || !fs::is_directory(writable)) {
+        out << "glimmerfin: cannot use the writable folder " << writable << std::endl;
+        return 2;
+    }
+    writable = fs::absolute(writable).lexically_normal().string();
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(assets);
+    files->setWritablePath(writable);
+
+    if (!options.timeServers.empty()) {
+        QMNetworkTime* time = QMNetworkTime::Instance();
+        const std::string fallback =
+            options.timeServers.size() > 1 ? options.timeServers[1] : time->getFallbackServer();
+        time->setServers(options.timeServers[0], fallback);
+    }
+
+    const double seconds = options.seconds >= 0 ? options.seconds : (options.fast ? kDefaultFastSeconds : -1);
+    out << "glimmerfin: assets " << assets << std::endl;
+    out << "glimmerfin: writable " << writable << (options.fresh ? " (fresh, removed at exit)" : "")
+        << std::endl;
+    out << "glimmerfin: frame " << options.frameWidth << "x" << options.frameHeight << ", "
+        << (options.fast ? "fast" : "real time");
+    if (seconds >= 0)
+        out << ", " << seconds << " s";
+    out << std::endl;
+
+    engine::Director* director = engine::Director::getInstance();
+    SimulatedJavaSide javaSide(writable + "javaside",
+                               [&out](const std::string& line) { out << line << std::endl; });
+    // As the platform glue does it: the application object first, then the view, then the launch.
+    AppDelegate app;
+    engine::GLView* view = engine::GLView::createWithFrameSize(
+        AppDelegate::kViewName,
+        engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
+    if (!view) {
+        out << "glimmerfin: cannot create the view" << std::endl;
+        return 1;
+    }
+    director->setOpenGLView(view);
+    if (options.fast) {
+        auto clock = std::make_unique<engine::VirtualClock>();
+        clock->setNow(engine::SystemClock().nowUnixSeconds());
+        engine::Clock::install(std::move(clock));
+    }
+
+    SceneWatcher watcher(out);
+    if (!app.applicationDidFinishLaunching()) {
+        out << "glimmerfin: the launch failed" << std::endl;
+        return 1;
+    }
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    uint64_t frames = 0;
+    if (options.fast) {
+        const auto steps = static_cast<uint64_t>(std::ceil(seconds / kFrame - 1e-6));
+        for (uint64_t i = 0; i < steps && !g_interrupted; ++i) {
+            director->step(static_cast<float>(kFrame));
+            ++frames;
+            javaSide.reportDeliveries();
+            watcher.check();
+        }
+    } else {
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
+        auto next = start;
+        while (!g_interrupted) {
+            const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+            if (seconds >= 0 && elapsed >= seconds)
+                break;
+            director->mainLoop();
+            ++frames;
+            javaSide.reportDeliveries();
+            watcher.check();
+            next += std::chrono::microseconds(static_cast<int64_t>(director->getAnimationInterval() * 1e6));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    char summary[96];
+    std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
+                  static_cast<unsigned long long>(frames));
+    out << "glimmerfin: " << summary << (g_interrupted ? " (interrupted)" : "") << "; exit 0" << std::endl;
+
+    // The scenes go before the folders and the Java side they may still use.
+    watcher.forget();
+    director->reset();
+    return 0;
+}
