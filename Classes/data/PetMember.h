@@ -185,6 +185,7 @@ public:
     int16_t summonLevel = 0;
     uint32_t particleSerial = 0;  // serial of the next trait effect this pet starts
     bool isFriendPet = false;     // the borrowed friend's leader in a stage; never saved
+    uint16_t seqId = 0;           // numbered by the board's pet factory; 0 until placed
 
     // Guards currentHp in deductHp; a copy gets a fresh, unlocked one.
     struct HpMutex {

@@ -41,7 +41,8 @@ public:
     virtual void removeAllChildren();
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent();
-    void removeFromParentAndCleanup(bool cleanup);
+    // Virtual so that pieces can let go of what they hold when they leave their parent.
+    virtual void removeFromParentAndCleanup(bool cleanup);
 
     Node* getParent() const { return parent_; }
     // The root of the tree when it is a scene, else null.

@@ -1,0 +1,101 @@
+#include "board/GemsFallController.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "board/Gem.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+std::unique_ptr<GemsFallController>& instance() {
+    static std::unique_ptr<GemsFallController> controller;
+    return controller;
+}
+
+}  // namespace
+
+GemsFallController* GemsFallController::getInstance() {
+    if (!instance())
+        instance().reset(new GemsFallController());
+    return instance().get();
+}
+
+void GemsFallController::resetInstance() {
+    instance().reset();
+}
+
+void GemsFallController::setCallback(engine::CallFunc* callback) {
+    callback_ = callback;
+}
+
+void GemsFallController::addFallingGem(Gem* gem, uint16_t column, const engine::Vec2& position) {
+    if (!gem)
+        return;
+    if (!gem->isFalling()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (column < kColumns) {
+            gem->setDelayBeforeFall(columnCounter_[column] * kColumnStagger);
+            ++columnCounter_[column];
+        } else {
+            engine::log("GemsFallController::addFallingGem column %u is off the board", unsigned{column});
+            gem->setDelayBeforeFall(0);
+        }
+        gem->setFalling();
+        fallingGems_.push_back(gem);
+    }
+    gem->addTargetPosition(position + gem->getItemPositionOffset());
+}
+
+void GemsFallController::startFalling() {
+    engine::logLine("GemsFallController::startFalling()");
+    std::vector<Gem*> gems;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        gems = fallingGems_;
+    }
+    // A piece without targets lands inside its own fall(); the copy keeps the walk stable.
+    for (Gem* gem : gems)
+        gem->fall();
+}
+
+void GemsFallController::removeFallingGem(Gem* gem) {
+    bool empty = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        engine::logLine("GemsFallController::removeFallingGem");
+        auto it = std::find(fallingGems_.begin(), fallingGems_.end(), gem);
+        if (it != fallingGems_.end())
+            fallingGems_.erase(it);
+        empty = fallingGems_.empty();
+    }
+    if (empty) {
+        engine::logLine("GemsFallController::removeFallingGem done");
+        afterFalling();
+    }
+}
+
+void GemsFallController::removeGem(Gem* gem) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find(fallingGems_.begin(), fallingGems_.end(), gem);
+    if (it != fallingGems_.end())
+        fallingGems_.erase(it);
+}
+
+void GemsFallController::resetColumnCounter() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fill(std::begin(columnCounter_), std::end(columnCounter_), 0);
+}
+
+void GemsFallController::afterFalling() {
+    engine::logLine("GemsFallController::afterFalling()");
+    resetColumnCounter();
+    engine::RefPtr<engine::CallFunc> callback = callback_;
+    if (callback)
+        callback->execute();
+}
+
+size_t GemsFallController::getFallingGemCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fallingGems_.size();
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "engine/actions/ActionsInstant.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+class Gem;
+
+// The fall barrier: runs its call-back once every piece told to fall has landed. Pieces of one
+// column start 0.04 s apart in the order they were registered.
+class GemsFallController {
+public:
+    static constexpr int kColumns = 9;
+    static constexpr float kColumnStagger = 0.04f;
+
+    static GemsFallController* getInstance();
+    // Tests: the next getInstance() starts empty.
+    static void resetInstance();
+
+    // Keeps a reference to the action.
+    void setCallback(engine::CallFunc* callback);
+    // A piece not falling yet gets its column's stagger and is registered; in every case the
+    // position plus the piece's item offset joins its targets.
+    void addFallingGem(Gem* gem, uint16_t column, const engine::Vec2& position);
+    void startFalling();
+    // A piece reports that it has landed; the last one runs afterFalling().
+    void removeFallingGem(Gem* gem);
+    void removeGem(Gem* gem);
+    void resetColumnCounter();
+    void afterFalling();
+
+    size_t getFallingGemCount() const;
+
+private:
+    GemsFallController() = default;
+
+    mutable std::mutex mutex_;
+    engine::RefPtr<engine::CallFunc> callback_;
+    std::vector<Gem*> fallingGems_;
+    uint16_t columnCounter_[kColumns] = {};
+};
