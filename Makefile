@@ -1,7 +1,7 @@
 # The two commands of the README. Both install what is missing first.
 PRESET ?= default
 BUILD  := build/$(PRESET)
-RUN_ARGS ?= --fresh --fast --seconds 5
+RUN_ARGS ?= --fresh --fast --seconds 5 --tap-title
 
 .PHONY: run test build deps clean bench
 

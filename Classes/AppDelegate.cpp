@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Cheat.h"
+#include "CheckerStage.h"
+#include "CheckerTutorial.h"
 #include "MenuState.h"
 #include "PlayerInfo.h"
 #include "SlashScreen.h"
@@ -101,13 +103,25 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     setupApplication();
 
-    const Cheat::Switches& cheat = Cheat::Instance()->switches();
-    if (cheat.tutorialWalker || cheat.stageWalker) {
-        // The walkers come with the debug tools; until then the game starts as usual.
-        engine::logLine("AppDelegate: the debug walkers are not built yet; starting with the splash");
-    }
-    director->runWithScene(SlashScreen::createScene());
+    director->runWithScene(createFirstScene());
     return true;
+}
+
+engine::Scene* AppDelegate::createFirstScene() {
+#ifdef GF_DEBUG_TOOLS
+    const Cheat::Switches& cheat = Cheat::Instance()->switches();
+    engine::Scene* walk = nullptr;
+    if (cheat.tutorialWalker != nullptr)
+        walk = cheat.tutorialWalker->createFirstScene();
+    else if (cheat.stageWalker != nullptr)
+        walk = cheat.stageWalker->createFirstScene();
+    if (walk != nullptr)
+        return walk;
+    if (cheat.tutorialWalker != nullptr || cheat.stageWalker != nullptr)
+        engine::logLine(
+            "AppDelegate::createFirstScene Error: the walker has no first stage; starting with the splash");
+#endif
+    return SlashScreen::createScene();
 }
 
 void AppDelegate::setupApplication() {

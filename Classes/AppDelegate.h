@@ -2,6 +2,10 @@
 #include "engine/base/Geometry.h"
 #include "engine/platform/Application.h"
 
+namespace engine {
+class Scene;
+}
+
 // The application object the platform drives: it sets up the view, the asset folder for the screen
 // and the search paths, prepares the game data in a fixed order, starts the services of the first
 // frame and runs the first scene. Background stops the frame loop and pauses the music; nothing is
@@ -33,4 +37,7 @@ public:
     void initSingletonData();
     // Called by the splash: the title screen replaces it, with no transition.
     void startGame();
+    // The splash, unless a debug walker is installed in Cheat (tutorial walker first): then its first
+    // stage.
+    engine::Scene* createFirstScene();
 };

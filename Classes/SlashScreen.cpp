@@ -34,6 +34,7 @@ bool SlashScreen::init() {
         if (engine::Sprite* picture = engine::Sprite::create(kPicture)) {
             const engine::Vec2 origin = director->getVisibleOrigin();
             const engine::Size win = director->getWinSize();
+            picture->setName("slash");
             picture->setPosition(origin.x + win.width / 2, origin.y + win.height / 2);
             addChild(picture);
         }

@@ -5,12 +5,13 @@ namespace engine {
 class Scene;
 }
 
-// The splash: the picture "slash.png" for two seconds, then the application's startGame(). A plain
-// scene for now; the full splash comes with the title screens.
+// The splash: the picture "slash.png", centred, for two seconds, then the application's startGame()
+// puts the title screen in its place.
 class SlashScreen : public engine::Layer {
 public:
     static constexpr float kSeconds = 2.0f;
 
+    // A scene named "SlashScreen scene" holding one SlashScreen layer.
     static engine::Scene* createScene();
     static SlashScreen* create();
     bool init() override;

@@ -1,18 +1,29 @@
 #pragma once
+#include <memory>
+
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Menu;
 class Scene;
+class Sprite;
 class TouchListener;
+namespace ui {
+class Layout;
+}
 }  // namespace engine
 
-// The title screen: a touch anywhere opens the world map with a 0.6 s fade through black. A plain
-// scene for now; the backdrop, logo, sparkles and login flow come with the title screens.
+// The title screen: the backdrop, the logo with its sparkles and a pulsing "Touch to begin". The first
+// touch anywhere opens the world map with a 0.6 s fade through black. The game also comes back here
+// after the game data was cleared.
 class StartScreen : public engine::Layer {
 public:
     static constexpr const char* kSelectors = "StartScreenSelectors";
-    static constexpr float kFadeSeconds = 0.6f;
+    static constexpr const char* kSparkleFile = "sparkle.plist";
+    static constexpr float kFadeSeconds = 0.4f;
+    static constexpr float kSparkleFrameSeconds = 0.083f;
+    static constexpr int kBlockingZ = 5;
 
     // A scene named "StartScreen scene" holding the layer "StartScreen layer" (left out when its
     // initialisation fails).
@@ -23,12 +34,29 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
 
-    // The first touch leaves for the world map; later ones find the screen disabled.
+    // Disables the screen and fades to the world map; a disabled screen ignores it.
     void startGame();
+    // Disabled, a touch-blocking layout covers the layer and the menu takes no touch.
     void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
+    bool isEnabled() const { return blockingLayout_ == nullptr; }
+
+    // "bg/bg01.png", retained by the pointer (deleter RefReleaser); empty when the picture is missing.
+    std::shared_ptr<engine::Sprite> getWaterDeerStandBG();
+
+    engine::Menu* getMenu() const { return menu_; }
 
 private:
+    void setupScale();
+    void preloadSounds();
+    void setupSpriteFrames();
+    void setupBackground();
+    void setupLogo();
+    void setupButton();
+    void setupTouch();
+    // Runs when the logo has faded in.
+    void setupSparkles();
+
+    engine::Menu* menu_ = nullptr;                  // a child
+    engine::ui::Layout* blockingLayout_ = nullptr;  // a child while disabled
     engine::RefPtr<engine::TouchListener> listener_;
-    bool enabled_ = true;
 };

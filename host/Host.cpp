@@ -26,6 +26,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "testing/TempDir.h"
+#include "testing/TouchInjector.h"
 #include "utils/QMNetworkTime.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +106,68 @@ public:
 private:
     std::ostream& out_;
     engine::RefPtr<engine::Scene> last_;
+};
+
+// Hands the scripted touches and the title tap to the game between frames, and prints each one.
+class TouchDriver {
+public:
+    TouchDriver(const HostOptions& options, std::ostream& out)
+        : tapTitle_(options.tapTitle), script_(options.touches), out_(out) {}
+
+    // Everything due at the director's virtual time, before the next frame.
+    void deliver() {
+        engine::Director* director = engine::Director::getInstance();
+        const double now = director->getVirtualTime();
+        for (; next_ < script_.size() && script_[next_].time <= now + 1e-9; ++next_)
+            play(script_[next_], now);
+        const engine::Scene* running = director->getRunningScene();
+        if (tapTitle_ && !titleTapped_ && running != nullptr && !director->isTransitionRunning() &&
+            running->getName() == kTitleScene) {
+            titleTapped_ = true;
+            const engine::Size win = director->getWinSize();
+            play(ScriptedTouch{now, ScriptedTouch::Kind::Tap, 0, win.width / 2, win.height / 2}, now);
+        }
+    }
+
+private:
+    static constexpr const char* kTitleScene = "StartScreen scene";
+    // Taps use an id outside the script's 0..99, so they never cut a scripted touch short.
+    static constexpr int kTapId = 100;
+
+    void play(const ScriptedTouch& touch, double now) {
+        static const char* const kNames[] = {"tap", "down", "move", "up"};
+        const engine::Vec2 at(touch.x, touch.y);
+        char line[128];
+        const int kind = static_cast<int>(touch.kind);
+        if (touch.kind == ScriptedTouch::Kind::Tap)
+            std::snprintf(line, sizeof line, "touch: t=%.2f %s %g,%g", now, kNames[kind],
+                          static_cast<double>(touch.x), static_cast<double>(touch.y));
+        else
+            std::snprintf(line, sizeof line, "touch: t=%.2f %s %d %g,%g", now, kNames[kind], touch.id,
+                          static_cast<double>(touch.x), static_cast<double>(touch.y));
+        out_ << line << std::endl;
+        switch (touch.kind) {
+            case ScriptedTouch::Kind::Tap:
+                injector_.tap(at, kTapId);
+                break;
+            case ScriptedTouch::Kind::Down:
+                injector_.began(touch.id, at);
+                break;
+            case ScriptedTouch::Kind::Move:
+                injector_.moved(touch.id, at);
+                break;
+            case ScriptedTouch::Kind::Up:
+                injector_.ended(touch.id, at);
+                break;
+        }
+    }
+
+    bool tapTitle_;
+    bool titleTapped_ = false;
+    const std::vector<ScriptedTouch>& script_;
+    size_t next_ = 0;
+    engine::testing::TouchInjector injector_;
+    std::ostream& out_;
 };
 
 }  // namespace
@@ -200,6 +263,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
     }
 
     SceneWatcher watcher(out);
+    TouchDriver touches(options, out);
     if (!app.applicationDidFinishLaunching()) {
         out << "glimmerfin: the launch failed" << std::endl;
         return 1;
@@ -211,6 +275,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
     if (options.fast) {
         const auto steps = static_cast<uint64_t>(std::ceil(seconds / kFrame - 1e-6));
         for (uint64_t i = 0; i < steps && !g_interrupted; ++i) {
+            touches.deliver();
             director->step(static_cast<float>(kFrame));
             ++frames;
             javaSide.reportDeliveries();
@@ -224,6 +289,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
             const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
             if (seconds >= 0 && elapsed >= seconds)
                 break;
+            touches.deliver();
             director->mainLoop();
             ++frames;
             javaSide.reportDeliveries();

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -21,7 +24,99 @@ bool parseFrame(const std::string& text, int& w, int& h) {
     return true;
 }
 
+constexpr double kMaxTouchTime = 1e7;
+constexpr double kMaxCoordinate = 1e5;
+constexpr long kMaxTouchId = 99;
+constexpr std::streamoff kMaxTouchFileBytes = 1 << 20;
+
+// A whole finite number, or false.
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool readTouchFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "--touches cannot read " + path;
+        return false;
+    }
+    if (in.tellg() > kMaxTouchFileBytes) {
+        error = "--touches file " + path + " is larger than 1 MiB";
+        return false;
+    }
+    in.seekg(0);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
 }  // namespace
+
+bool HostOptions::parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& out,
+                                   std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    double last = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        const std::string where = "touch line " + std::to_string(number) + ": ";
+        ScriptedTouch touch;
+        if (w[0].rfind("t=", 0) != 0 || !parseNumber(w[0].substr(2), touch.time) || touch.time < 0 ||
+            touch.time > kMaxTouchTime) {
+            error = where + "starts with t=<seconds>, 0 or more";
+            return false;
+        }
+        if (touch.time < last) {
+            error = where + "its time is earlier than the line before";
+            return false;
+        }
+        const std::string kind = w.size() > 1 ? w[1] : "";
+        size_t at = 2;
+        if (kind == "tap") {
+            touch.kind = ScriptedTouch::Kind::Tap;
+        } else if (kind == "down" || kind == "move" || kind == "up") {
+            touch.kind = kind == "down"   ? ScriptedTouch::Kind::Down
+                         : kind == "move" ? ScriptedTouch::Kind::Move
+                                          : ScriptedTouch::Kind::Up;
+            double id = -1;
+            if (w.size() <= at || !parseNumber(w[at], id) || id != std::floor(id) || id < 0 ||
+                id > kMaxTouchId) {
+                error = where + kind + " takes a touch id from 0 to 99";
+                return false;
+            }
+            touch.id = static_cast<int>(id);
+            ++at;
+        } else {
+            error = where + "the action is tap, down, move or up";
+            return false;
+        }
+        double x = 0;
+        double y = 0;
+        if (w.size() != at + 2 || !parseNumber(w[at], x) || !parseNumber(w[at + 1], y) ||
+            std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate) {
+            error = where + "ends with the point x y in design units";
+            return false;
+        }
+        touch.x = static_cast<float>(x);
+        touch.y = static_cast<float>(y);
+        last = touch.time;
+        out.push_back(touch);
+    }
+    return true;
+}
 
 bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -41,6 +136,15 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
             out.fresh = true;
         } else if (a == "--fast") {
             out.fast = true;
+        } else if (a == "--tap-title") {
+            out.tapTitle = true;
+        } else if (a == "--touches") {
+            if (!value(out.touchesFile))
+                return false;
+            std::string text;
+            out.touches.clear();
+            if (!readTouchFile(out.touchesFile, text, error) || !parseTouchScript(text, out.touches, error))
+                return false;
         } else if (a == "--assets") {
             if (!value(out.assets))
                 return false;
@@ -100,5 +204,11 @@ std::string HostOptions::usage() {
            "  --seconds N         stop after N seconds (default: 5 with --fast, else until Ctrl-C)\n"
            "  --time-server URL   the trusted-time server; a second one is its fallback (https, or\n"
            "                      http on a loopback host; default: the build settings)\n"
+           "  --tap-title         one tap on the middle of the title screen once it runs\n"
+           "  --touches FILE      scripted touches, one a line, at virtual seconds since launch, in\n"
+           "                      design points (origin at the bottom left; 320 x 480 on a 2:3 frame):\n"
+           "                        t=<seconds> tap <x> <y>\n"
+           "                        t=<seconds> down|move|up <id> <x> <y>   (id 0..99)\n"
+           "                      times must not decrease; blank lines and # comments are skipped\n"
            "  --help              this text\n";
 }

@@ -2,6 +2,17 @@
 #include <string>
 #include <vector>
 
+// One line of a scripted touch list: at a virtual time (seconds since launch), a tap or one phase of
+// a touch, at a point in design units.
+struct ScriptedTouch {
+    enum class Kind { Tap, Down, Move, Up };
+    double time = 0;
+    Kind kind = Kind::Tap;
+    int id = 0;
+    float x = 0;
+    float y = 0;
+};
+
 // The command line of the desktop host.
 struct HostOptions {
     std::string assets;    // empty: found beside the executable
@@ -12,9 +23,16 @@ struct HostOptions {
     bool fast = false;
     double seconds = -1;                   // < 0: until interrupted (real time) or 5 s (fast)
     std::vector<std::string> timeServers;  // primary, then fallback
+    bool tapTitle = false;                 // one tap on the title screen once it runs
+    std::string touchesFile;
+    std::vector<ScriptedTouch> touches;  // read from touchesFile, in time order
     bool help = false;
 
     // False with a message for an unknown option or a bad value.
     static bool parse(const std::vector<std::string>& args, HostOptions& out, std::string& error);
     static std::string usage();
+    // Lines "t=<seconds> tap <x> <y>" or "t=<seconds> down|move|up <id> <x> <y>"; blank lines and
+    // lines starting with "#" are skipped. Times must not decrease. False with the line's number.
+    static bool parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& out,
+                                 std::string& error);
 };

@@ -95,6 +95,17 @@ void GemsFallController::afterFalling() {
         callback->execute();
 }
 
+void GemsFallController::reset() {
+    engine::RefPtr<engine::CallFunc> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped = std::move(callback_);
+        fallingGems_.clear();
+        std::fill(std::begin(columnCounter_), std::end(columnCounter_), 0);
+    }
+    engine::logLine("GemsFallController::reset()");
+}
+
 size_t GemsFallController::getFallingGemCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return fallingGems_.size();

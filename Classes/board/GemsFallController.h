@@ -31,6 +31,10 @@ public:
     void removeGem(Gem* gem);
     void resetColumnCounter();
     void afterFalling();
+    // Back to the first state, call-back included: pieces still registered are forgotten and never
+    // report. A board resets when it is set up (before it installs its call-back) and when it leaves
+    // the scene.
+    void reset();
 
     size_t getFallingGemCount() const;
 

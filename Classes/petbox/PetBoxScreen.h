@@ -1,6 +1,7 @@
 #pragma once
 #include "data/PetType.h"
 #include "engine/scene/Layer.h"
+#include "ui/MenuBarDelegate.h"
 
 namespace engine {
 class Scene;
@@ -8,7 +9,7 @@ class Scene;
 
 // The pet box. For now the scene, its tutorial colour and its enabled flag; the grid, the team header
 // and the pet card come with the pet-collection screens.
-class PetBoxScreen : public engine::Layer {
+class PetBoxScreen : public engine::Layer, public MenuBarDelegate {
 public:
     // Type 0 gives the plain pet box, any other the pet box with the tutorial of that type. The scene
     // is named "PetBoxScreen scene"; the layer is left out when it cannot be made.
@@ -23,8 +24,8 @@ public:
 
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
-    virtual void onMenuBarEnableInteraction();
-    virtual void onMenuBarDisableInteraction();
+    void onMenuBarEnableInteraction() override;
+    void onMenuBarDisableInteraction() override;
 
 private:
     PetType tutorialType_ = PetTypeNone;

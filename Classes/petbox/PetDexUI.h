@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/scene/Layer.h"
+#include "ui/MenuBarDelegate.h"
 
 namespace engine {
 class Scene;
@@ -9,7 +10,7 @@ class Scene;
 
 // The pet collection. For now the scene and its enabled flag; the collection grid comes with the
 // pet-collection screens.
-class PetDexUI : public engine::Layer {
+class PetDexUI : public engine::Layer, public MenuBarDelegate {
 public:
     // A new scene named "PetDexUI scene" holding the layer of Create() (deleter RefReleaser); empty
     // when the scene cannot be made.
@@ -20,8 +21,8 @@ public:
 
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
-    virtual void onMenuBarEnableInteraction();
-    virtual void onMenuBarDisableInteraction();
+    void onMenuBarEnableInteraction() override;
+    void onMenuBarDisableInteraction() override;
 
 private:
     bool enabled_ = true;

@@ -4,6 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
 
 MessageBox* MessageBox::Instance() {
     static MessageBox* instance = new (std::nothrow) MessageBox();
@@ -18,4 +20,11 @@ MessageBox::MessageBox() {
 
 void MessageBox::fetchedMessageFromParse(engine::Node*, const engine::Value&) {
     engine::logLine("MessageBox::fetchedMessageFromParse() the reply is not handled yet");
+}
+
+void MessageBox::setNewMessageCount(int count) {
+    if (count == newMessageCount_)
+        return;
+    newMessageCount_ = count;
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kNewMessageCountEvent, this);
 }

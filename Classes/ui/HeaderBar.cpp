@@ -84,8 +84,8 @@ void HeaderBar::addListener(const char* event, void (HeaderBar::*handler)()) {
     engine::EventDispatcher* events = dispatcher();
     if (events == nullptr)
         return;
-    listeners_.push_back(
-        events->addCustomEventListener(event, [this, handler](engine::CustomEvent*) { (this->*handler)(); }, 1, this));
+    listeners_.push_back(events->addCustomEventListener(
+        event, [this, handler](engine::CustomEvent*) { (this->*handler)(); }, 1, this));
 }
 
 void HeaderBar::initHeartsBar() {
@@ -114,7 +114,8 @@ void HeaderBar::initHeartsBar() {
     const unsigned hearts = player->getNumOfHearts();
     float x = 0;
     for (unsigned i = 0; i < hearts; ++i) {
-        engine::Sprite* heart = engine::Sprite::createWithSpriteFrameName(i < lives ? kHeartFull : kHeartEmpty);
+        engine::Sprite* heart =
+            engine::Sprite::createWithSpriteFrameName(i < lives ? kHeartFull : kHeartEmpty);
         if (heart == nullptr)
             break;
         heart->setName("heart" + std::to_string(i));
@@ -151,7 +152,8 @@ void HeaderBar::initBeansBar() {
     if (beanIcon_ == nullptr)
         return;
     const float gemX = gemIcon_ != nullptr ? gemIcon_->getPositionX() : 0;
-    beanIcon_->setPosition(gemX - beanIcon_->getContentSize().width - 4, bar_->getContentSize().height * 0.5f);
+    beanIcon_->setPosition(gemX - beanIcon_->getContentSize().width - 4,
+                           bar_->getContentSize().height * 0.5f);
     beanIcon_->setCascadeOpacityEnabled(true);
     bar_->addChild(beanIcon_);
     beansLabel_ = makeCounter(beanIcon_, PlayerInfo::getInstance()->getNumOfBeans());
@@ -178,8 +180,8 @@ void HeaderBar::initNotification(engine::Sprite* mailIcon) {
     badge->setPosition(mailIcon->getContentSize().width, size.height);
     badge->setOpacity(0);
     mailIcon->addChild(badge);
-    if (engine::Label* count =
-            engine::Label::createWithBMFont(GFFONT("font_mailcounter.fnt"), std::to_string(notificationCount_))) {
+    if (engine::Label* count = engine::Label::createWithBMFont(GFFONT("font_mailcounter.fnt"),
+                                                               std::to_string(notificationCount_))) {
         count->setPosition(size.width * 0.5f, size.height * 0.5f + 0.5f);
         count->setOpacity(0);
         badge->addChild(count);

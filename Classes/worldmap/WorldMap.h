@@ -5,6 +5,7 @@
 #include "engine/scene/Layer.h"
 #include "social/MultiFriendSelectorUIDelegate.h"
 #include "ui/LivesEmptyPopupDelegate.h"
+#include "ui/MenuBarDelegate.h"
 #include "ui/NoGemsPopupDelegate.h"
 #include "ui/PetBoxFullPopupDelegate.h"
 
@@ -21,7 +22,8 @@ class WorldMap : public engine::Layer,
                  public LivesEmptyPopupDelegate,
                  public NoGemsPopupDelegate,
                  public PetBoxFullPopupDelegate,
-                 public MultiFriendSelectorUIDelegate {
+                 public MultiFriendSelectorUIDelegate,
+                 public MenuBarDelegate {
 public:
     static constexpr int kPopupZ = 9;
 
@@ -49,8 +51,8 @@ public:
     void onPetBoxFullPopupClosed() override;
 
     // The menu bar takes the input away (settings menu, pet-box-full popup) and gives it back.
-    virtual void onMenuBarDisableInteraction();
-    virtual void onMenuBarEnableInteraction();
+    void onMenuBarDisableInteraction() override;
+    void onMenuBarEnableInteraction() override;
 
     // Both pop the picker's scene and close the picker.
     void onMultiFriendSelectorUIBackBtnClicked() override;

@@ -4,9 +4,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "HostOptions.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -89,12 +95,136 @@ TEST(HostTest, HelpSaysEveryOptionAndBadOptionsExitTwo) {
     EXPECT_EQ(help.exitCode, 0);
     const std::string text = joined(help);
     for (const char* option : {"--assets DIR", "--writable DIR", "--fresh", "--frame WxH", "--fast",
-                               "--seconds N", "--time-server URL"})
+                               "--seconds N", "--time-server URL", "--tap-title", "--touches FILE",
+                               "t=<seconds> tap <x> <y>", "t=<seconds> down|move|up <id> <x> <y>"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 
     for (const char* bad : {"--bogus", "--frame 640", "--frame 0x960", "--seconds -1", "--assets",
-                            "--fresh --writable /tmp", "--fresh --time-server http://example.com/"})
+                            "--fresh --writable /tmp", "--fresh --time-server http://example.com/",
+                            "--touches", "--fresh --touches /nonexistent/touches.txt"})
         EXPECT_EQ(runGlimmerfin(bad).exitCode, 2) << bad;
+}
+
+// The scenes, in the order they appear; each one's line index, -1 when missing.
+std::vector<int> sceneOrder(const HostRun& run) {
+    std::vector<int> at;
+    int from = 0;
+    for (const char* scene : {"scene: SlashScreen scene", "scene: StartScreen scene",
+                              "scene: fade 0.6 s to WorldMap scene", "scene: WorldMap scene"}) {
+        const int i = find(run, scene, from);
+        at.push_back(i);
+        from = i < 0 ? from : i + 1;
+    }
+    return at;
+}
+
+bool inOrder(const std::vector<int>& at) {
+    for (size_t i = 0; i < at.size(); ++i) {
+        if (at[i] < 0 || (i > 0 && at[i] <= at[i - 1]))
+            return false;
+    }
+    return true;
+}
+
+// The default RUN_ARGS of the Makefile, as `make run` passes them.
+std::string makeRunArgs() {
+    std::ifstream in(std::filesystem::path(GF_SOURCE_ASSETS_DIR).parent_path() / "Makefile");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("RUN_ARGS ?=", 0) == 0)
+            return line.substr(std::string("RUN_ARGS ?=").size());
+    }
+    return "";
+}
+
+TEST(HostTest, MakeRunShowsTheSplashTheTitleAndATouchIntoTheWorldMap) {
+    const std::string args = makeRunArgs();
+    ASSERT_NE(args.find("--tap-title"), std::string::npos) << args;
+    const HostRun run = runGlimmerfin(std::string("--assets '") + GF_BUILT_ASSETS_DIR + "' " + args);
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    const std::vector<int> at = sceneOrder(run);
+    EXPECT_TRUE(inOrder(at)) << joined(run);
+    const int tap = find(run, "touch: t=");
+    EXPECT_GT(tap, at[1]) << joined(run);
+    EXPECT_LT(tap, at[2]) << joined(run);
+    EXPECT_EQ(find(run, "touch: t=", tap + 1), -1) << "one tap only\n" << joined(run);
+}
+
+TEST(HostTest, AScriptedTouchListReachesTheGameAtItsTimes) {
+    engine::testing::TempDir dir("gf-touches");
+    // A tap on the splash does nothing; the touch on the title does.
+    std::ofstream(dir.file("touches.txt")) << "# splash, then title\n"
+                                              "t=1 tap 160 240\n"
+                                              "\n"
+                                              "t=2.5 down 3 100 200\n"
+                                              "t=2.5 move 3 110 210\n"
+                                              "t=2.55 up 3 110 210\n";
+    const HostRun run =
+        runGlimmerfin(std::string("--assets '") + GF_BUILT_ASSETS_DIR +
+                      "' --fresh --fast --seconds 4 --touches '" + dir.file("touches.txt") + "'");
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    const std::vector<int> at = sceneOrder(run);
+    EXPECT_TRUE(inOrder(at)) << joined(run);
+    const int tap = find(run, "touch: t=1.00 tap 160,240");
+    const int down = find(run, "touch: t=2.50 down 3 100,200");
+    EXPECT_GT(tap, at[0]) << joined(run);
+    EXPECT_LT(tap, at[1]) << joined(run);
+    EXPECT_GT(down, at[1]) << joined(run);
+    EXPECT_GT(find(run, "touch: t=2.55 up 3 110,210"), down) << joined(run);
+    EXPECT_LT(down, at[2]) << joined(run);
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* text;
+    bool ok;
+    const char* errorPart;  // for the refused ones
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TouchScriptTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(TouchScriptTest, ParsesOrNamesTheLine) {
+    std::vector<ScriptedTouch> touches;
+    std::string error;
+    EXPECT_EQ(HostOptions::parseTouchScript(GetParam().text, touches, error), GetParam().ok) << error;
+    if (!GetParam().ok) {
+        EXPECT_NE(error.find(GetParam().errorPart), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TouchScriptTest,
+    ::testing::Values(ScriptCase{"Empty", "", true, ""},
+                      ScriptCase{"CommentsAndBlanks", "# x\n\n   \n", true, ""},
+                      ScriptCase{"Phases", "t=0 down 0 1 2\nt=0.5 move 0 3 4\nt=0.5 up 0 3 4\n", true, ""},
+                      ScriptCase{"NoTime", "tap 1 2", false, "line 1"},
+                      ScriptCase{"NegativeTime", "t=-1 tap 1 2", false, "t=<seconds>"},
+                      ScriptCase{"NotANumber", "t=nan tap 1 2", false, "t=<seconds>"},
+                      ScriptCase{"BackInTime", "t=2 tap 1 2\nt=1 tap 1 2", false, "line 2"},
+                      ScriptCase{"UnknownAction", "t=1 swipe 1 2", false, "tap, down, move or up"},
+                      ScriptCase{"MissingId", "t=1 down 1 2", false, "ends with the point"},
+                      ScriptCase{"IdOutOfRange", "t=1 down 100 1 2", false, "0 to 99"},
+                      ScriptCase{"FractionalId", "t=1 up 1.5 1 2", false, "0 to 99"},
+                      ScriptCase{"ExtraWord", "t=1 tap 1 2 3", false, "ends with the point"},
+                      ScriptCase{"FarPoint", "t=1 tap 1e9 2", false, "ends with the point"},
+                      ScriptCase{"InfinitePoint", "t=1 tap inf 2", false, "ends with the point"}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
+
+TEST(TouchScriptTest, KeepsTheValuesOfEachLine) {
+    std::vector<ScriptedTouch> touches;
+    std::string error;
+    ASSERT_TRUE(HostOptions::parseTouchScript("t=1.25 tap 10 20.5\nt=2 move 7 -3 4\n", touches, error))
+        << error;
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_DOUBLE_EQ(touches[0].time, 1.25);
+    EXPECT_EQ(touches[0].kind, ScriptedTouch::Kind::Tap);
+    EXPECT_FLOAT_EQ(touches[0].y, 20.5f);
+    EXPECT_EQ(touches[1].kind, ScriptedTouch::Kind::Move);
+    EXPECT_EQ(touches[1].id, 7);
+    EXPECT_FLOAT_EQ(touches[1].x, -3);
 }
 
 }  // namespace

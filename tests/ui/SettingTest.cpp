@@ -239,7 +239,8 @@ TEST_F(SettingTest, LoginReturnsToTheTitleScreenInSilence) {
     tapItem(settings->getMenu(), "loginBtn");
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
     EXPECT_EQ(Recorder::get().count("audio", "stopAllEffects"), 1u);
-    EXPECT_EQ(played(), Calls{"buttonpress.mp3"});
+    // The title greets the player when it is built, before the button's own sound.
+    EXPECT_EQ(played(), (Calls{"hiquillmoth.mp3", "buttonpress.mp3"}));
     EXPECT_EQ(menuState, 1);
     EXPECT_TRUE(blockedOnTop(scene));
     EXPECT_TRUE(runUntil([] { return runningName() == "StartScreen scene"; }, 1));
@@ -265,7 +266,7 @@ TEST_F(SettingTest, LogoutClearsTheGameDataInPlaceAndReturnsToTheTitle) {
     RefPtr<SettingMenu> settings = menu();
     tapItem(settings->getMenu(), "logoutBtn");
 
-    EXPECT_EQ(played(), Calls{"buttonpress.mp3"});
+    EXPECT_EQ(played(), (Calls{"buttonpress.mp3", "hiquillmoth.mp3"}));
     EXPECT_TRUE(engine::KeyValueStore::getInstance()->getBoolForKey("JustLogoutFB"));
     EXPECT_FALSE(Settings::getInstance()->isFBConnected());
     EXPECT_EQ(savedInt("settings.json", "FBConnect"), 0);
