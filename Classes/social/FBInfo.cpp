@@ -19,16 +19,6 @@ std::string stringMember(const rapidjson::Value& record, const char* key) {
     return it != record.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
 }
 
-FBInfo::Gender genderFromText(const std::string& text) {
-    if (text == "male")
-        return FBInfo::Gender::Male;
-    if (text == "female")
-        return FBInfo::Gender::Female;
-    if (text == "unknow")
-        return FBInfo::Gender::Unknown;
-    return FBInfo::Gender::Undefined;
-}
-
 const char* genderText(FBInfo::Gender gender) {
     switch (gender) {
         case FBInfo::Gender::Male:
@@ -44,6 +34,16 @@ const char* genderText(FBInfo::Gender gender) {
 }
 
 }  // namespace
+
+FBInfo::Gender FBInfo::genderFromText(const std::string& text) {
+    if (text == "male")
+        return Gender::Male;
+    if (text == "female")
+        return Gender::Female;
+    if (text == "unknow")
+        return Gender::Unknown;
+    return Gender::Undefined;
+}
 
 FBInfo* FBInfo::Instance() {
     static FBInfo* instance = new (std::nothrow) FBInfo();
@@ -116,6 +116,24 @@ void FBInfo::saveFacebookInfo() {
     doc.AddMember("entry", entry, a);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kFile, doc, true))
         engine::log("FBInfo::saveFacebookInfo() Error: %s not written", kFile);
+}
+
+void FBInfo::setFBInfo(const std::string& id, const std::string& name, const std::string& firstName,
+                       const std::string& email, Gender gender) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        id_ = id;
+        name_ = name;
+        firstName_ = firstName;
+        email_ = email;
+        gender_ = gender;
+    }
+    saveFacebookInfo();
+}
+
+bool FBInfo::getIsFBConnect() {
+    const Settings* settings = Settings::getInstance();
+    return settings != nullptr && settings->getFBConnect();
 }
 
 void FBInfo::disconnectFB() {

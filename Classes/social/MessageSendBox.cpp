@@ -1,21 +1,71 @@
 #include "social/MessageSendBox.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "social/SocialRead.h"
 
 MessageSendBox* MessageSendBox::Instance() {
     static MessageSendBox* instance = new (std::nothrow) MessageSendBox();
     return instance;
 }
 
-MessageSendBox::MessageSendBox() {
+MessageSendBox::MessageSendBox() : MessageContainer(kFile, false) {
+    loadJson();
     engine::JavaBridge::getInstance()->addReplyHandler(
         kSelectors, "afterMessageSent",
         [this](engine::Node* target, const engine::Value& value) { afterMessageSent(target, value); });
 }
 
-void MessageSendBox::afterMessageSent(engine::Node*, const engine::Value&) {
-    engine::logLine("MessageSendBox::afterMessageSent() the reply is not handled yet");
+void MessageSendBox::saveMessage(std::shared_ptr<Message> message, bool save) {
+    if (message) {
+        // Keys in queue order.
+        char key[24];
+        std::snprintf(key, sizeof key, "%020llu", static_cast<unsigned long long>(nextKey_++));
+        container_->emplace(key, std::move(message));
+    }
+    saveData(save);
+}
+
+void MessageSendBox::sendMessages() {
+    std::lock_guard<std::mutex> lock(boxMutex_);
+    if (container_->empty())
+        return;
+    std::vector<std::shared_ptr<Message>> sent;
+    for (const auto& item : *container_)
+        sent.push_back(item.second);
+    pending_.push_back(std::move(sent));
+    engine::JavaBridge::getInstance()->send(
+        "sendMessages", engine::Value(engine::ValueMap{{"Data", engine::Value(getValueVector())}}));
+}
+
+void MessageSendBox::afterMessageSent(engine::Node*, const engine::Value& value) {
+    {
+        std::lock_guard<std::mutex> lock(boxMutex_);
+        if (pending_.empty()) {
+            engine::logLine("MessageSendBox::afterMessageSent() no send is waiting; ignored");
+            return;
+        }
+        const std::vector<std::shared_ptr<Message>> sent = std::move(pending_.front());
+        pending_.pop_front();
+        const engine::ValueMap* answer = SocialRead::asMap(value);
+        if (answer == nullptr || !SocialRead::isTrue(*answer, "success")) {
+            engine::logLine(
+                "MessageSendBox::afterMessageSent() not sent; the messages stay for the next send");
+            return;
+        }
+        for (auto it = container_->begin(); it != container_->end();) {
+            if (std::find(sent.begin(), sent.end(), it->second) != sent.end())
+                it = container_->erase(it);
+            else
+                ++it;
+        }
+        saveJson();
+    }
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kSentEvent, this);
 }

@@ -1,21 +1,43 @@
 #pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "engine/base/Value.h"
+#include "social/MessageContainer.h"
 
 namespace engine {
 class Node;
 }
 
-// The outbox of in-game mail. For now the singleton and its reply handler, registered when it is made; the
-// mail subsystem fills in the box, its file and the handling.
-class MessageSendBox {
+// The outbox ("messagesendbox.json"): answers waiting to be sent, in the order queued. Messages made on
+// the device have no cloud id yet, so the outbox never merges them.
+class MessageSendBox : public MessageContainer {
 public:
+    static constexpr const char* kFile = "messagesendbox.json";
     static constexpr const char* kSelectors = "MessageSendBoxSelector";
+    static constexpr const char* kSentEvent = "MESSAGE_SEND_BOX_SENT";
 
-    // Created on first use (start-up makes it); null only when the allocation fails.
+    // Created on first use (start-up makes it), which registers the reply; null only when the
+    // allocation fails.
     static MessageSendBox* Instance();
 
+    using MessageContainer::saveMessage;
+    // Queued at the end, whatever its id.
+    void saveMessage(std::shared_ptr<Message> message, bool save) override;
+    // "sendMessages" with the whole outbox; nothing when it is empty.
+    void sendMessages();
+    // A success removes the messages that send carried (answers queued since stay); a failure keeps
+    // everything for the next send.
     void afterMessageSent(engine::Node* target, const engine::Value& value);
 
 private:
     MessageSendBox();
+
+    // The messages of each send still unanswered, oldest first.
+    std::deque<std::vector<std::shared_ptr<Message>>> pending_;
+    uint64_t nextKey_ = 0;
+    std::mutex boxMutex_;
 };

@@ -4,18 +4,73 @@
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "social/SocialRead.h"
 
 MessageTrash* MessageTrash::Instance() {
     static MessageTrash* instance = new (std::nothrow) MessageTrash();
     return instance;
 }
 
-MessageTrash::MessageTrash() {
+MessageTrash::MessageTrash() : MessageContainer(kFile) {
     engine::JavaBridge::getInstance()->addReplyHandler(
         kSelectors, "afterMessageTrashDumped",
         [this](engine::Node* target, const engine::Value& value) { afterMessageTrashDumped(target, value); });
 }
 
-void MessageTrash::afterMessageTrashDumped(engine::Node*, const engine::Value&) {
-    engine::logLine("MessageTrash::afterMessageTrashDumped() the reply is not handled yet");
+void MessageTrash::dumpOnParse() {
+    engine::logLine("MessageTrash::dumpOnParse()");
+    bool dumped = false;
+    {
+        std::lock_guard<std::mutex> lock(boxMutex_);
+        std::vector<std::string> ids;
+        engine::ValueVector list;
+        for (const auto& item : *container_) {
+            // A message the cloud never stored has no id to delete.
+            if (item.first.empty())
+                continue;
+            ids.push_back(item.first);
+            list.emplace_back(item.first);
+        }
+        if (ids.empty()) {
+            container_->clear();
+            dumped = true;
+        } else {
+            pending_.push_back(std::move(ids));
+            engine::JavaBridge::getInstance()->send(
+                "messageTrashDeleteMsg",
+                engine::Value(engine::ValueMap{{"ObjectIdList", engine::Value(list)}}));
+        }
+    }
+    if (dumped)
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kDumpedEvent, this);
+}
+
+void MessageTrash::afterMessageTrashDumped(engine::Node*, const engine::Value& value) {
+    engine::logLine("MessageTrash::afterMessageTrashDumped in");
+    {
+        std::lock_guard<std::mutex> lock(boxMutex_);
+        if (pending_.empty()) {
+            engine::logLine("MessageTrash::afterMessageTrashDumped() no delete request is waiting; ignored");
+            return;
+        }
+        const std::vector<std::string> ids = std::move(pending_.front());
+        pending_.pop_front();
+        const engine::ValueMap* answer = SocialRead::asMap(value);
+        if (answer != nullptr && SocialRead::isTrue(*answer, "success")) {
+            for (const std::string& id : ids)
+                container_->erase(id);
+            saveJson();
+        } else {
+            engine::logLine(
+                "MessageTrash::afterMessageTrashDumped() the cloud kept the messages; the trash stays");
+        }
+    }
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kDumpedEvent, this);
+}
+
+void MessageTrash::clearAndSave() {
+    clearCntainer();
+    saveJson();
 }

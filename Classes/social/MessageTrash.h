@@ -1,21 +1,40 @@
 #pragma once
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "engine/base/Value.h"
+#include "social/MessageContainer.h"
 
 namespace engine {
 class Node;
 }
 
-// Handled mail waiting for deletion in the cloud. For now the singleton and its reply handler, registered
-// when it is made; the mail subsystem fills in the box, its file and the handling.
-class MessageTrash {
+// Handled mail waiting for deletion in the cloud ("messagetrash.json"). The inbox empties it in the
+// cloud before every download; a message whose id is here is never counted again.
+class MessageTrash : public MessageContainer {
 public:
+    static constexpr const char* kFile = "messagetrash.json";
     static constexpr const char* kSelectors = "MessageTrashSelector";
+    static constexpr const char* kDumpedEvent = "MESSAGE_TRASH_IS_DUMPED";
 
-    // Created on first use (start-up makes it); null only when the allocation fails.
+    // Created on first use (start-up makes it), which registers the reply; null only when the
+    // allocation fails.
     static MessageTrash* Instance();
 
+    // An empty trash posts kDumpedEvent at once; otherwise "messageTrashDeleteMsg" carries the ids.
+    void dumpOnParse();
+    // A success deletes the ids that request carried (messages trashed since stay for the next
+    // one); either way the event is posted, so the inbox is fetched: the filter drops what is still
+    // here.
     void afterMessageTrashDumped(engine::Node* target, const engine::Value& value);
+    void clearAndSave();
 
 private:
     MessageTrash();
+
+    // The ids of each delete request still unanswered, oldest first.
+    std::deque<std::vector<std::string>> pending_;
+    std::mutex boxMutex_;
 };

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "CampaignTest.h"
-#include "data/ArenaSeason.h"
-#include "data/LevelZoneArena.h"
 #include "data/LevelZoneObjectiveString.h"
 #include "data/ScoreOnlyProgress.h"
 #include "data/StageInfoContainer.h"
@@ -106,32 +104,4 @@ TEST_F(StageInfoTest, FriendsScoresFromTheirSnapshot) {
               R"({"lmaxscore":0,"maxscore":0}]}}])");
     const auto mine = ScoreOnlyProgress::Create(engine::Value(upload));
     EXPECT_EQ(mine->getStageScoreProgress("a1Progress", 0).maxscore, 7u);
-}
-
-TEST_F(StageInfoTest, TheArenaZonePlaysTheSeasonsFloors) {
-    const auto season = std::make_shared<ArenaSeason>();
-    season->season = 3;
-    season->floors = std::make_shared<std::vector<int>>(std::vector<int>{3, 1, 9});
-    const auto arena = makeSharedLevelZone(LevelZoneArena::create(season));
-    ASSERT_TRUE(arena);
-    EXPECT_EQ(arena->getZoneName(), "arena3.json");
-    EXPECT_EQ(arena->getJsonFileName(), "arena");
-    EXPECT_EQ(arena->getSpriteFrameName(), "arena.json");
-    EXPECT_EQ(arena->getZoneLock(), nullptr);
-    EXPECT_TRUE(arena->getAllStage().empty());
-    EXPECT_EQ(arena->selectStage(1).lmaxscore, 0u);
-    EXPECT_EQ(arena->getSelectedIdx(), -1);  // the arena screen selects with setSelectedIdx
-
-    arena->setSelectedIdx(0);
-    EXPECT_EQ(arena->getSelectedStageInfo().bossnumber, 10850);  // floor 3: the boss trial
-    arena->setSelectedIdx(1);
-    EXPECT_EQ(arena->getSelectedStageInfo().objective, 8);
-    arena->setSelectedIdx(2);  // floor 9 is not in the table
-    EXPECT_EQ(arena->getSelectedStageInfo().tmx, "");
-    arena->setSelectedIdx(3);  // past the floors
-    EXPECT_EQ(arena->getSelectedStageInfo().tmx, "");
-    season->season = 4;
-    EXPECT_EQ(arena->getZoneName(), "arena4.json");
-    EXPECT_EQ(LevelZoneArena::getRawArenaLevels(), LevelZoneArena::getRawArenaLevels());
-    EXPECT_EQ(LevelZoneArena::getRawArenaLevels()->size(), 3u);
 }

@@ -1,8 +1,10 @@
-#include "data/LevelZoneArena.h"
+#include "social/LevelZoneArena.h"
 
-#include "data/ArenaSeason.h"
 #include "data/CampaignRead.h"
 #include "data/StageInfoContainer.h"
+#include "engine/base/Log.h"
+#include "social/Arena.h"
+#include "social/ArenaSeason.h"
 #include "utils/GFFileUtils.h"
 
 LevelZoneArena* LevelZoneArena::create(std::shared_ptr<ArenaSeason> season) {
@@ -27,11 +29,15 @@ std::shared_ptr<LevelZoneArena::StageInfoList> LevelZoneArena::getRawArenaLevels
     const rapidjson::Value* zone = entry != nullptr ? LevelZone::findZoneInArray(*entry, "arena") : nullptr;
     const rapidjson::Value* arena = zone != nullptr ? CampaignRead::member(*zone, "arena") : nullptr;
     const rapidjson::Value* stages = arena != nullptr ? CampaignRead::entryArray(*arena) : nullptr;
-    if (stages != nullptr) {
-        for (const rapidjson::Value& stage : stages->GetArray())
-            _ArenaLevelsStageInfoList->push_back(
-                std::make_shared<LevelZone::StageInfo>(StageInfoContainer::getStageInfo(stage)));
+    if (stages == nullptr) {
+        engine::logLine(
+            "LevelZoneArena::getRawArenaLevels() WARN: Levels/arenalevels.json has no arena record; "
+            "no trial can be played");
+        return _ArenaLevelsStageInfoList;
     }
+    for (const rapidjson::Value& stage : stages->GetArray())
+        _ArenaLevelsStageInfoList->push_back(
+            std::make_shared<LevelZone::StageInfo>(StageInfoContainer::getStageInfo(stage)));
     return _ArenaLevelsStageInfoList;
 }
 
@@ -40,7 +46,7 @@ std::vector<LevelZone::StageProgress> LevelZoneArena::getAllStage() const {
 }
 
 std::string LevelZoneArena::getZoneName() const {
-    return "arena" + std::to_string(season_ ? season_->season : 0) + ".json";
+    return "arena" + std::to_string(Arena::Instance()->season) + ".json";
 }
 
 LevelZone::StageProgress LevelZoneArena::selectStage(uint16_t /*index*/) {

@@ -6,7 +6,8 @@
 
 class ArenaSeason;
 
-// The current arena season presented as a zone: its selected stage index is the trial's index.
+// The current arena season presented as a zone: its selected stage index is the trial's index, and
+// each trial's description comes from the arena stage table through the season's floor list.
 class LevelZoneArena : public LevelZone {
 public:
     using StageInfoList = std::vector<std::shared_ptr<LevelZone::StageInfo>>;
@@ -21,7 +22,7 @@ public:
 
     // No per-stage progress.
     std::vector<StageProgress> getAllStage() const override;
-    // "arena<season>.json".
+    // "arena<season>.json" with the player's arena season.
     std::string getZoneName() const override;
     // Selects nothing (the arena screen uses setSelectedIdx) and returns an all-zero progress.
     StageProgress selectStage(uint16_t index) override;

@@ -1,0 +1,65 @@
+#include "social/ArenaSeason.h"
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Log.h"
+#include "social/SocialRead.h"
+#include "utils/GFFileUtils.h"
+
+std::shared_ptr<ArenaSeason> ArenaSeason::Instance() {
+    if (!_Instance)
+        _Instance = std::make_shared<ArenaSeason>();
+    return _Instance;
+}
+
+bool ArenaSeason::restoreFromValueMap(const engine::ValueMap& levelDesc) {
+    const engine::ValueVector* entry = SocialRead::vectorAt(levelDesc, "entry");
+    const engine::ValueMap* desc =
+        entry != nullptr && !entry->empty() ? SocialRead::asMap(entry->front()) : nullptr;
+    if (desc == nullptr) {
+        engine::logLine("ArenaSeason::restoreFromValueMap() WARN: no season description; the season stays");
+        return false;
+    }
+    dateFrom = std::make_shared<std::string>(SocialRead::stringOr(*desc, "dateFrom"));
+    dateTo = std::make_shared<std::string>(SocialRead::stringOr(*desc, "dateTo"));
+    season = SocialRead::intOr(*desc, "season");
+    timeFrom = SocialRead::doubleOr(*desc, "timeFrom");
+    timeTo = SocialRead::doubleOr(*desc, "timeTo");
+    auto list = std::make_shared<std::vector<int>>();
+    if (const engine::ValueVector* given = SocialRead::vectorAt(*desc, "floors")) {
+        for (const engine::Value& element : *given) {
+            if (list->size() == kMaxFloors)
+                break;
+            const engine::ValueMap* floor = SocialRead::asMap(element);
+            list->push_back(floor != nullptr ? SocialRead::intOr(*floor, "floorId") : 0);
+        }
+    }
+    floors = list;
+    saveJson();
+    return true;
+}
+
+void ArenaSeason::saveJson() const {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& a = doc.GetAllocator();
+    rapidjson::Value record(rapidjson::kObjectType);
+    record.AddMember("dateFrom", GFFileUtils::getJsonStringValue(dateFrom ? *dateFrom : "", a), a);
+    record.AddMember("dateTo", GFFileUtils::getJsonStringValue(dateTo ? *dateTo : "", a), a);
+    record.AddMember("season", season, a);
+    record.AddMember("timeFrom", timeFrom, a);
+    record.AddMember("timeTo", timeTo, a);
+    rapidjson::Value list(rapidjson::kArrayType);
+    if (floors) {
+        for (int id : *floors) {
+            rapidjson::Value floor(rapidjson::kObjectType);
+            floor.AddMember("floorId", id, a);
+            list.PushBack(floor, a);
+        }
+    }
+    record.AddMember("floors", list, a);
+    rapidjson::Value entry(rapidjson::kArrayType);
+    entry.PushBack(record, a);
+    doc.AddMember("entry", entry, a);
+    if (!GFFileUtils::getInstance()->writeJsonToFile(kFile, doc, true))
+        engine::log("ArenaSeason::saveJson() Error: %s not written", kFile);
+}

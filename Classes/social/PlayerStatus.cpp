@@ -1,0 +1,104 @@
+#include "social/PlayerStatus.h"
+
+#include "data/PetMaster.h"
+#include "social/SocialRead.h"
+#include "utils/GFFileUtils.h"
+
+std::shared_ptr<PlayerStatus> PlayerStatus::Create() {
+    return std::make_shared<PlayerStatus>();
+}
+
+std::shared_ptr<PlayerStatus> PlayerStatus::Create(const rapidjson::Value& json) {
+    auto status = Create();
+    status->restoreFromJsonValue(json);
+    return status;
+}
+
+std::shared_ptr<PlayerStatus> PlayerStatus::Create(const engine::ValueMap& map) {
+    auto status = Create();
+    status->restoreFromValueMap(map);
+    return status;
+}
+
+PlayerStatus::PlayerStatus() {
+    setUp();
+}
+
+bool PlayerStatus::setUp() {
+    UserID.clear();
+    Player = PlayerData::Create();
+    Team = std::make_shared<PetList>();
+    TeamLeader = PetLeader::Create();
+    Scores = ScoreOnlyProgress::Create();
+    ArenaProgress = Arena::Create();
+    updatedAt = QMTime();
+    return true;
+}
+
+void PlayerStatus::restoreFromJsonValue(const rapidjson::Value& json) {
+    if (!json.IsObject())
+        return;
+    SocialRead::getString(json, "UserID", UserID);
+    if (const rapidjson::Value* player = SocialRead::arrayAt(json, "Player"))
+        Player = PlayerData::Create(*player);
+    if (const rapidjson::Value* team = SocialRead::arrayAt(json, "Team"))
+        Team = PetMaster::Instance()->getPetMemberVectorPtr(*team);
+    if (const rapidjson::Value* leader = SocialRead::arrayAt(json, "TeamLeader"))
+        TeamLeader = PetLeader::Create(*leader);
+    if (const rapidjson::Value* scores = SocialRead::member(json, "ScoreOnlyProgress"))
+        Scores = ScoreOnlyProgress::Create(*scores);
+    if (const rapidjson::Value* arena = SocialRead::arrayAt(json, "Arena")) {
+        if (!arena->Empty())
+            ArenaProgress->restoreFromJsonValue((*arena)[0]);
+    }
+    double seconds = 0;
+    if (SocialRead::getDouble(json, "updatedAt", seconds))
+        updatedAt = SocialRead::timeFromWholeSeconds(seconds);
+}
+
+void PlayerStatus::restoreFromValueMap(const engine::ValueMap& map) {
+    UserID = SocialRead::stringOr(map, "UserID", UserID);
+    if (const engine::ValueVector* player = SocialRead::vectorAt(map, "Player")) {
+        if (!player->empty())
+            Player = PlayerData::Create(player->front());
+    }
+    if (const engine::ValueVector* team = SocialRead::vectorAt(map, "Team"))
+        Team = PetMaster::Instance()->getPetMemberVectorPtr(*team);
+    const engine::ValueVector* leader = SocialRead::vectorAt(map, "TeamLeader");
+    TeamLeader = leader != nullptr ? PetLeader::Create(*leader) : PetLeader::Create();
+    const engine::Value& scores = engine::lookup(map, "ScoreOnlyProgress");
+    if (!scores.isNull())
+        Scores = ScoreOnlyProgress::Create(scores);
+    const engine::Value& arena = engine::lookup(map, "Arena");
+    if (arena.getType() == engine::Value::Type::VECTOR)
+        ArenaProgress = Arena::Create(arena);
+    double seconds = 0;
+    if (SocialRead::getDouble(engine::lookup(map, "updatedAt"), seconds))
+        updatedAt = SocialRead::timeFromWholeMillis(seconds);
+}
+
+rapidjson::Value PlayerStatus::getJsonValue(rapidjson::Document::AllocatorType& allocator) const {
+    rapidjson::Value json(rapidjson::kObjectType);
+    if (!UserID.empty())
+        json.AddMember("UserID", GFFileUtils::getJsonStringValue(UserID, allocator), allocator);
+    return json;
+}
+
+engine::ValueMap PlayerStatus::getRankingValueMap() const {
+    engine::ValueMap map;
+    map["TeamLeader"] = engine::Value(TeamLeader ? TeamLeader->getValueVector() : engine::ValueVector());
+    map["Team"] = engine::Value(getTeamValueVector());
+    map["Player"] = engine::Value(Player ? Player->getValueVector() : PlayerData().getValueVector());
+    return map;
+}
+
+engine::ValueVector PlayerStatus::getTeamValueVector() const {
+    engine::ValueVector team;
+    if (Team) {
+        for (const auto& pet : *Team) {
+            if (pet)
+                team.emplace_back(pet->getValueMap());
+        }
+    }
+    return team;
+}
