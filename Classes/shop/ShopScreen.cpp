@@ -1,9 +1,51 @@
 #include "shop/ShopScreen.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "MenuState.h"
+#include "PlayerInfo.h"
+#include "RequestSent.h"
+#include "data/PetBox.h"
+#include "data/ShopPet.h"
+#include "data/ShopPetInfo.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventListener.h"
+#include "engine/director/Director.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Widget.h"
+#include "shop/BillingHelper.h"
+#include "shop/KingScreen.h"
+#include "shop/ShopBeanItem.h"
+#include "shop/ShopLook.h"
+#include "ui/HeaderBar.h"
+#include "ui/MenuBar.h"
+#include "ui/NoBeansPopup.h"
+#include "ui/NoGemsPopup.h"
+#include "ui/PetBoxFullPopup.h"
+#include "ui/Popup.h"
+#include "ui/SceneChange.h"
+#include "utils/GFAudio.h"
+#include "utils/LocalNotification.h"
+#include "utils/QMtm.h"
+#include "utils/TrackingManager.h"
+
+namespace {
+
+constexpr float kDesignWidth = 320;
+constexpr float kDesignHeight = 480;
+
+// The sent-request log takes a list; these records go one at a time.
+engine::ValueVector requestRecord(engine::ValueMap record) {
+    return engine::ValueVector{engine::Value(std::move(record))};
+}
+
+}  // namespace
 
 engine::Scene* ShopScreen::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -23,11 +65,85 @@ bool ShopScreen::init() {
     if (!engine::Layer::init())
         return false;
     setName("ShopScreen layer");
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("shopitems.plist");
+    frames->addSpriteFramesWithFile("gameui.plist");
+    addBackground();
+
+    headerBar_ = HeaderBar::create();
+    if (headerBar_ != nullptr)
+        addChild(headerBar_, 3);
+    menuBar_ = MenuBar::create();
+    if (menuBar_ != nullptr)
+        addChild(menuBar_, 4);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (engine::Sprite* header = engine::Sprite::createWithSpriteFrameName("shopheader.png")) {
+        header->setPosition(win.width / 2, win.height - header->getContentSize().height / 2);
+        header->setCascadeOpacityEnabled(true);
+        header->setName("shopHeader");
+        addChild(header);
+    }
+    scrollView_ = ShopScrollView::create();
+    if (scrollView_ != nullptr) {
+        scrollView_->setPosition(engine::Vec2(0, 0));
+        addChild(scrollView_, 2);
+        scrollView_->setDelegate(this);
+    }
+    purchaseListener_ = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        BillingHelper::kEventPurchased,
+        [this](engine::CustomEvent* event) {
+            // The id lives only during the dispatch, in a buffer of known size.
+            const auto* text = static_cast<const char*>(event->getUserData());
+            const char* end =
+                text != nullptr ? std::find(text, text + BillingHelper::kProductIdBufferSize, '\0') : text;
+            afterProductPurchased(text != nullptr ? std::string(text, end) : std::string());
+        },
+        1, this);
     return true;
+}
+
+void ShopScreen::addBackground() {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (engine::Sprite* plain = engine::Sprite::create()) {
+        plain->setTextureRect(engine::Rect(0, 0, win.width, win.height));
+        plain->setColor(engine::Color3B(68, 179, 251));
+        plain->setPosition(win.width / 2, win.height / 2);
+        addChild(plain);
+    }
+    engine::Sprite* bg = engine::Sprite::create("bg/bgshop.png");
+    if (bg == nullptr)
+        return;
+    bg->setPosition(win.width / 2, win.height / 2);
+    if (std::fabs(win.width / win.height - kDesignWidth / kDesignHeight) > 1e-6f) {
+        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        const bool fixedWidth =
+            view == nullptr || view->getResolutionPolicy() == engine::ResolutionPolicy::FIXED_WIDTH;
+        bg->setScale(fixedWidth ? win.height / kDesignHeight : win.width / kDesignWidth);
+    }
+    bg->setName("shopBackground");
+    addChild(bg);
 }
 
 void ShopScreen::setEnabled(bool enabled) {
     enabled_ = enabled;
+    if (menuBar_ != nullptr) {
+        if (enabled)
+            menuBar_->setEnable();
+        else
+            menuBar_->setDisable();
+    }
+    if (scrollView_ != nullptr)
+        scrollView_->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------- the popup stack
+
+void ShopScreen::openPopup(Popup* popup) {
+    if (popup == nullptr)
+        return;
+    addChild(popup, kPopupZ);
+    pushPopup(popup);
+    popup->popup(true, nullptr);
 }
 
 void ShopScreen::pushPopup(engine::ui::Widget* popup) {
@@ -40,6 +156,11 @@ void ShopScreen::pushPopup(engine::ui::Widget* popup) {
 size_t ShopScreen::getPopupCount() {
     std::lock_guard<std::mutex> lock(popupListMutex_);
     return popupList_.size();
+}
+
+engine::ui::Widget* ShopScreen::getFirstPopup() {
+    std::lock_guard<std::mutex> lock(popupListMutex_);
+    return popupList_.empty() ? nullptr : popupList_.front().get();
 }
 
 engine::ui::Widget* ShopScreen::popFirstPopup() {
@@ -57,14 +178,59 @@ void ShopScreen::checkPopupList() {
     setEnabled(true);
 }
 
-void ShopScreen::onNoGemsPopupClosed() {
-    engine::RefPtr<engine::ui::Widget> next = popFirstPopup();
-    checkPopupList();
-    if (next)
-        next->setEnabled(true);
+void ShopScreen::closeAllPopup() {
+    std::vector<engine::RefPtr<engine::ui::Widget>> open;
+    {
+        std::lock_guard<std::mutex> lock(popupListMutex_);
+        open = popupList_;
+    }
+    // Outside the lock: a close may finish at once and come back for its entry.
+    for (const auto& widget : open) {
+        if (auto* popup = dynamic_cast<Popup*>(widget.get()))
+            popup->close(true, nullptr);
+    }
 }
 
-void ShopScreen::onNoBeansPopupClosed() {
+void ShopScreen::closeFirstPopup() {
+    if (auto* popup = dynamic_cast<Popup*>(getFirstPopup()))
+        popup->close(true, nullptr);
+}
+
+void ShopScreen::showPetBoxFullPopup() {
+    PetBoxFullPopup* popup = PetBoxFullPopup::create();
+    if (popup == nullptr)
+        return;
+    popup->setDelegate(this);
+    openPopup(popup);
+}
+
+void ShopScreen::showNoGemsPopup() {
+    NoGemsPopup* popup = NoGemsPopup::create();
+    if (popup == nullptr)
+        return;
+    popup->setDelegate(this);
+    openPopup(popup);
+}
+
+void ShopScreen::showNoBeansPopup() {
+    NoBeansPopup* popup = NoBeansPopup::create();
+    if (popup == nullptr)
+        return;
+    popup->setDelegate(this);
+    openPopup(popup);
+}
+
+void ShopScreen::onKingItemPopupClosed() {
+    popFirstPopup();
+    checkPopupList();
+}
+
+void ShopScreen::afterShopPetPopupClosed() {
+    popFirstPopup();
+    checkPopupList();
+}
+
+void ShopScreen::afterShopBeanPopupClosed() {
     popFirstPopup();
     checkPopupList();
 }
@@ -72,4 +238,244 @@ void ShopScreen::onNoBeansPopupClosed() {
 void ShopScreen::onPetBoxFullPopupClosed() {
     popFirstPopup();
     checkPopupList();
+}
+
+void ShopScreen::onNoBeansPopupClosed() {
+    popFirstPopup();
+    checkPopupList();
+}
+
+void ShopScreen::onNoGemsPopupClosed() {
+    engine::RefPtr<engine::ui::Widget> next = popFirstPopup();
+    checkPopupList();
+    if (next)
+        next->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- the sections
+
+void ShopScreen::onKingItemPressed(DrawItem* item) {
+    if (item == nullptr)
+        return;
+    engine::log("ShopScreen::onKingItemPressed - KingType: %d, cost %d",
+                static_cast<int>(item->getKingType()), static_cast<int>(item->getCost()));
+    setEnabled(false);
+    KingItemPopup* popup = KingItemPopup::create(item);
+    if (popup == nullptr) {
+        checkPopupList();
+        return;
+    }
+    popup->setDelegate(this);
+    openPopup(popup);
+}
+
+void ShopScreen::onPetItemPressed(ShopPetInfo* offer) {
+    if (offer == nullptr)
+        return;
+    engine::log("ShopScreen::onPetItemPressed - petId: %d, price %d",
+                static_cast<int>(offer->petMasterMember.ID), static_cast<int>(offer->ShopPrice));
+    GFAudio::playSound("buttonpress.mp3");
+    setEnabled(false);
+    ShopPetPopup* popup = ShopPetPopup::create(offer);
+    if (popup == nullptr) {
+        checkPopupList();
+        return;
+    }
+    popup->setDelegate(this);
+    openPopup(popup);
+}
+
+void ShopScreen::onShopBeanItemPressed(ShopBeanItem* pack) {
+    if (pack == nullptr)
+        return;
+    setEnabled(false);
+    GFAudio::playSound("buttonpress.mp3");
+    ShopBeanPopup* popup = ShopBeanPopup::create(pack);
+    if (popup == nullptr) {
+        checkPopupList();
+        return;
+    }
+    popup->setDelegate(this);
+    openPopup(popup);
+}
+
+// ---------------------------------------------------------------- purchases
+
+void ShopScreen::onKingItemPopupBuyBtnPressed(DrawItem* item) {
+    engine::logLine("ShopScreen::onKingItemPopupBuyBtnPressed");
+    if (engine::ui::Widget* first = getFirstPopup())
+        first->setEnabled(false);
+    if (item == nullptr)
+        return;
+    if (PetBox::getInstance()->isFull()) {
+        showPetBoxFullPopup();
+        return;
+    }
+    PlayerInfo* player = PlayerInfo::getInstance();
+    const int cost = item->getCost();
+    if (item->getCostType() == DrawItem::CostTypeBeans) {
+        if (static_cast<int64_t>(player->getNumOfBeans()) < cost) {
+            showNoBeansPopup();
+            closeFirstPopup();
+            return;
+        }
+        if (cost > 0)
+            player->deductBeans(static_cast<uint32_t>(cost));
+    } else {
+        if (static_cast<int64_t>(player->getNumOfGems()) < cost) {
+            showNoGemsPopup();
+            closeFirstPopup();
+            return;
+        }
+        if (cost > 0)
+            player->deductGems(static_cast<uint32_t>(cost));
+    }
+    engine::Scene* draw = KingScreen::createScene(item);
+    if (item->getKingType() == DrawItem::KingTypeFreeDraw) {
+        scheduleFreeDrawNotification();
+        updateRequestSentForFreeDraw();
+    }
+    if (headerBar_ != nullptr) {
+        headerBar_->updateBeans();
+        headerBar_->updateGems();
+    }
+    player->savePlayerInfo();
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    store->setBoolForKey(kHideShareKey, false);
+    store->flush();
+    leaveFor(draw);
+}
+
+void ShopScreen::onShopBeanItemPopupBuyItem(ShopBeanItem* pack) {
+    if (pack == nullptr)
+        return;
+    PlayerInfo* player = PlayerInfo::getInstance();
+    if (player->getNumOfGems() < pack->getGemPrice()) {
+        showNoGemsPopup();
+    } else {
+        GFAudio::playSound("confirm.mp3");
+        player->deductGems(pack->getGemPrice());
+        player->addBeans(pack->getBeans());
+        player->savePlayerInfo();
+        TrackingManager::logEvent("Action Shop Bean Bought", {{"Bean", engine::Value(pack->getBeans())},
+                                                              {"Price", engine::Value(pack->getGemPrice())}});
+        if (headerBar_ != nullptr) {
+            headerBar_->updateGems();
+            headerBar_->updateBeans();
+        }
+        if (scrollView_ != nullptr)
+            scrollView_->updateShopItems();
+    }
+    closeFirstPopup();
+}
+
+void ShopScreen::onShopPetPopupBuyPet(ShopPetInfo* offer) {
+    if (offer == nullptr)
+        return;
+    const uint16_t petId = offer->petMasterMember.ID;
+    engine::log("ShopScreen::onShopPetPopupBuyPet - petId: %d, price %d", static_cast<int>(petId),
+                static_cast<int>(offer->ShopPrice));
+    // Three a day: a Buy that reaches the shop after the last one was sold buys nothing.
+    if (offer->isSoldOut()) {
+        closeAllPopup();
+        return;
+    }
+    if (PetBox::getInstance()->isFull()) {
+        closeAllPopup();
+        showPetBoxFullPopup();
+        return;
+    }
+    PlayerInfo* player = PlayerInfo::getInstance();
+    if (player->getNumOfBeans() < offer->ShopPrice) {
+        closeAllPopup();
+        showNoBeansPopup();
+        return;
+    }
+    player->deductBeans(offer->ShopPrice);
+    TrackingManager::logEvent("Action Shop Pet Bought", {{"PetID", engine::Value(static_cast<int>(petId))},
+                                                         {"Price", engine::Value(offer->ShopPrice)}});
+    if (headerBar_ != nullptr)
+        headerBar_->updateBeans();
+    player->savePlayerInfo();
+    PetBox* box = PetBox::getInstance();
+    box->addPetToPetBoxById(petId);
+    box->savePetBox();
+    if (ShopPet* shopPet = ShopPet::getInstance())
+        shopPet->updateShopPet(petId);
+    if (scrollView_ != nullptr)
+        scrollView_->updateShopItems();
+    closeAllPopup();
+}
+
+void ShopScreen::afterProductPurchased(const std::string& productId) {
+    BillingHelper* billing = BillingHelper::getInstance();
+    const std::vector<std::string> known = BillingHelper::productIds();
+    const bool isKnown = std::find(known.begin(), known.end(), productId) != known.end();
+    // Only the game's own product ids are logged, never a text from outside.
+    engine::log("ShopScreen::afterProductPurchased - productId: %s",
+                isKnown ? productId.c_str() : "(unknown)");
+    if (billing == nullptr || !billing->isWelcomeBundle(productId)) {
+        if (headerBar_ != nullptr)
+            headerBar_->updateGems();
+        return;
+    }
+    engine::Scene* draw = KingScreen::createSceneForWelcomeBundle();
+    updateRequestSentForWelcomeBundle();
+    leaveFor(draw);
+}
+
+void ShopScreen::leaveFor(engine::Scene* scene) {
+    replaceSceneWithFade(scene);
+}
+
+// ---------------------------------------------------------------- the free draw and the log
+
+void ShopScreen::scheduleFreeDrawNotification() {
+    LocalNotification::show(ShopLook::localized("You have a free draw available."),
+                            getNowTimeStamp64() + static_cast<int64_t>(kFreeDrawSeconds),
+                            kFreeDrawNotificationId);
+}
+
+void ShopScreen::updateRequestSentForFreeDraw() {
+    RequestSent::saveRequest(requestRecord(
+        {{"messageType", engine::Value("response")},
+         {"messageTypeFull", engine::Value("response_shop_free_draw")},
+         {"messageObject", engine::Value(engine::ValueMap{{"type", engine::Value("shop_free_draw")},
+                                                          {"amount", engine::Value(0)},
+                                                          {"friendPetLeaderID", engine::Value("")}})},
+         {"fromUsername", engine::Value("")},
+         {"fromUserID", engine::Value("")},
+         {"toUserID", engine::Value("SELF")}}));
+}
+
+void ShopScreen::updateRequestSentForWelcomeBundle() {
+    RequestSent::saveRequest(requestRecord(
+        {{"messageType", engine::Value("response")},
+         {"messageTypeFull", engine::Value("response_welcome_bundle")},
+         {"messageObject", engine::Value(engine::ValueMap{{"type", engine::Value("welcome_bundle")}})},
+         {"fromUsername", engine::Value("Glimmerfin")},
+         {"fromUserID", engine::Value("Glimmerfin")},
+         {"toUserID", engine::Value("-")}}));
+}
+
+void ShopScreen::getProductInfo() {
+    if (BillingHelper* billing = BillingHelper::getInstance())
+        billing->queryForProducts();
+}
+
+// ---------------------------------------------------------------- entering and leaving
+
+void ShopScreen::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    TrackingManager::logEvent("Scene Shop");
+    getProductInfo();
+}
+
+void ShopScreen::onExitTransitionDidStart() {
+    GFAudio::unloadAllSound();
+    if (purchaseListener_) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(purchaseListener_.get());
+        purchaseListener_.reset();
+    }
+    engine::Layer::onExitTransitionDidStart();
 }

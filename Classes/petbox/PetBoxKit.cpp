@@ -1,0 +1,129 @@
+#include "petbox/PetBoxKit.h"
+
+#include "engine/actions/actions.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "ui/ButtonQM.h"
+#include "ui/NodeUtils.h"
+#include "utils/LangDict.h"
+
+namespace PetBoxKit {
+
+namespace {
+
+std::string replaceFirst(const std::string& text, const std::string& token, const std::string& value) {
+    const size_t at = text.find(token);
+    if (at == std::string::npos)
+        return text;
+    return text.substr(0, at) + value + text.substr(at + token.size());
+}
+
+}  // namespace
+
+std::string tr(const std::string& key) {
+    return LangDict::Instance()->getLocalizedString(key);
+}
+
+std::string fillNumber(const std::string& format, long long value) {
+    return replaceFirst(format, "%d", std::to_string(value));
+}
+
+std::string fillText(const std::string& format, const std::string& value) {
+    return replaceFirst(format, "%s", value);
+}
+
+std::string trNumber(const std::string& key, long long value) {
+    return fillNumber(tr(key), value);
+}
+
+engine::Label* bmLabel(const std::string& font, const std::string& text) {
+    return engine::Label::createWithBMFont(GFFONT(font), text);
+}
+
+engine::Node* slot(engine::Node* root, const std::string& name, const char* owner) {
+    engine::Node* node = seekNodeByName(root, name);
+    if (node == nullptr)
+        engine::log("%s Error: the layout has no node %s", owner, name.c_str());
+    return node;
+}
+
+std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner) {
+    auto* loaded = dynamic_cast<engine::ui::Button*>(seekNodeByName(root, name));
+    if (loaded == nullptr) {
+        engine::log("%s Error: the layout has no button %s", owner, name.c_str());
+        return std::shared_ptr<ButtonQM>();
+    }
+    return ButtonQM::createPtrAndReplaceButton(loaded);
+}
+
+void setWidgetEnabled(engine::Node* node, bool enabled) {
+    if (auto* widget = dynamic_cast<engine::ui::Widget*>(node))
+        widget->setEnabled(enabled);
+}
+
+void setWidgetTouch(engine::Node* node, bool enabled) {
+    if (auto* widget = dynamic_cast<engine::ui::Widget*>(node))
+        widget->setTouchEnabled(enabled);
+}
+
+namespace {
+
+void slideThrough(engine::Node* base, float firstY, float firstSeconds, float lastY, float lastSeconds,
+                  std::function<void()> then) {
+    if (base == nullptr)
+        return;
+    const engine::Size win = winSize();
+    base->runAction(engine::Sequence::create(
+        engine::MoveTo::create(firstSeconds, engine::Vec2(win.width / 2, win.height * firstY)),
+        engine::MoveTo::create(lastSeconds, engine::Vec2(win.width / 2, win.height * lastY)),
+        engine::CallFunc::create([then] {
+            if (then)
+                then();
+        })));
+}
+
+}  // namespace
+
+void slideInFromAbove(engine::Node* base, std::function<void()> then) {
+    if (base == nullptr)
+        return;
+    base->setPositionY(winSize().height * 1.5f);
+    slideThrough(base, 0.45f, kSlideLongSeconds, 0.5f, kSlideShortSeconds, std::move(then));
+}
+
+void slideInFromBelow(engine::Node* base, std::function<void()> then) {
+    if (base == nullptr)
+        return;
+    base->setPositionY(winSize().height * -0.5f);
+    slideThrough(base, 0.6f, kSlideLongSeconds, 0.5f, kSlideShortSeconds, std::move(then));
+}
+
+void slideOut(engine::Node* base, std::function<void()> then) {
+    slideThrough(base, 0.6f, kSlideShortSeconds, -1.5f, kSlideLongSeconds, std::move(then));
+}
+
+void removeLater(engine::Node* node) {
+    if (node == nullptr)
+        return;
+    node->retain();
+    node->autorelease();
+    node->removeFromParentAndCleanup(true);
+}
+
+engine::Size winSize() {
+    return engine::Director::getInstance()->getWinSize();
+}
+
+void removeListeners(const std::vector<engine::RefPtr<engine::CustomListener>>& listeners) {
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    if (director == nullptr)
+        return;
+    for (const auto& listener : listeners)
+        director->getEventDispatcher()->removeEventListener(listener.get());
+}
+
+}  // namespace PetBoxKit

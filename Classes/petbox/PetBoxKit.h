@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
+
+namespace engine {
+class FiniteTimeAction;
+class Label;
+class Node;
+}  // namespace engine
+class ButtonQM;
+
+// What the pet collection screens share: texts, layout look-ups, the slide of full-screen cards and
+// deferred removal.
+namespace PetBoxKit {
+
+// The text of the key in LangDict.
+std::string tr(const std::string& key);
+// The text with its first "%d" replaced by the number. A localised format is data, so it never goes
+// through printf.
+std::string fillNumber(const std::string& format, long long value);
+// The text with its first "%s" replaced.
+std::string fillText(const std::string& format, const std::string& value);
+// tr(key), then fillNumber.
+std::string trNumber(const std::string& key, long long value);
+
+// A bitmap-font label of "fonts/<font>"; null when the font cannot be read.
+engine::Label* bmLabel(const std::string& font, const std::string& text);
+// The named node of the layout; logs the caller's name when it is missing.
+engine::Node* slot(engine::Node* root, const std::string& name, const char* owner);
+// The named button of the layout replaced by a ButtonQM (held by the pointer); empty and logged
+// when there is no such button.
+std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner);
+// Enables or disables a widget; other nodes (and null) are left alone.
+void setWidgetEnabled(engine::Node* node, bool enabled);
+void setWidgetTouch(engine::Node* node, bool enabled);
+
+// The slide of a card's "base": in from above (placed at 1.5 window heights, 0.3 s to 0.45 of the
+// height, 0.05 s to the centre) or from below (placed at -0.5 heights, 0.3 s to 0.6, 0.05 s to the centre);
+// out by 0.05 s to 0.6 of the height and 0.3 s to -1.5 heights. `then` runs at the end.
+constexpr float kSlideLongSeconds = 0.3f;
+constexpr float kSlideShortSeconds = 0.05f;
+void slideInFromAbove(engine::Node* base, std::function<void()> then);
+void slideInFromBelow(engine::Node* base, std::function<void()> then);
+void slideOut(engine::Node* base, std::function<void()> then);
+
+// Takes the node out of its parent now and frees it only at the end of the frame, so it may be
+// called from the node's own call-backs.
+void removeLater(engine::Node* node);
+
+engine::Size winSize();
+// Takes the listeners out of the dispatcher; safe while the director is being torn down.
+void removeListeners(const std::vector<engine::RefPtr<engine::CustomListener>>& listeners);
+
+}  // namespace PetBoxKit
