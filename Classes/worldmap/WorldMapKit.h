@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/EventListener.h"
+#include "ui/RefReleaser.h"
+
+namespace engine {
+class CustomEvent;
+class CustomListener;
+class Label;
+class Node;
+class Sprite;
+}  // namespace engine
+class ButtonQM;
+
+// What the world-map screens share: texts, pictures, layout look-ups, events and the slides of their
+// cards.
+namespace WorldMapKit {
+
+// The text of the key in LangDict.
+std::string tr(const std::string& key);
+// The first placeholder of the text ("%d", "%i", "%02d" or "%s", whichever comes first) replaced.
+// Localised formats are data, so they never go through printf.
+std::string fill(const std::string& format, long long value);
+std::string fill(const std::string& format, const std::string& value);
+
+// A bitmap-font label of "fonts/<font>"; null when the font cannot be read.
+engine::Label* bmLabel(const std::string& font, const std::string& text);
+// A sprite of the frame; null (logged by the engine) when the frame is missing.
+engine::Sprite* frameSprite(const std::string& frame);
+// The named node of the layout; logs the owner's name when it is missing.
+engine::Node* slot(engine::Node* root, const std::string& name, const char* owner);
+// The named button of the layout replaced by a ButtonQM; empty and logged when there is none.
+std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner);
+// Enables or disables a widget; other nodes and null are left alone.
+void setWidgetEnabled(engine::Node* node, bool enabled);
+
+void addAtlas(const char* plist);
+engine::Size winSize();
+
+// Posts the custom event with the object as user data.
+void post(const char* event, void* userData);
+// Plays an effect (while the sound setting is on).
+void play(const char* sound);
+
+// Custom listeners at priority 1 that leave the dispatcher with their owner.
+class Listeners {
+public:
+    ~Listeners();
+    void add(const char* event, std::function<void(engine::CustomEvent*)> fn);
+
+private:
+    std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
+};
+
+// The slide of a card's "base": in from below (put at -0.5 window heights, 0.3 s to 0.6 of the
+// height, 0.05 s to the centre); out (0.05 s to 0.6 of the height, 0.3 s to -1.5 heights). `then`
+// runs at the end.
+void slideInFromBelow(engine::Node* base, std::function<void()> then);
+void slideOut(engine::Node* base, std::function<void()> then);
+
+// The shared-pointer factory of the screens: the node, init(), then setUp(args...); empty when
+// either fails.
+template <class T, class... A>
+std::shared_ptr<T> createShared(A&&... args) {
+    T* node = new (std::nothrow) T();
+    if (node == nullptr)
+        return nullptr;
+    std::shared_ptr<T> held(node, RefReleaser);
+    if (!node->init() || !node->setUp(std::forward<A>(args)...))
+        return nullptr;
+    return held;
+}
+
+}  // namespace WorldMapKit
