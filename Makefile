@@ -2,6 +2,8 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 RUN_ARGS ?= --fresh --fast --seconds 5 --tap-title
+# Then the first campaign stage, played to its result by the bot.
+STAGE_ARGS ?= --fresh --play-stage prologue1:0 --bot --seed 1
 
 .PHONY: run test build deps clean bench
 
@@ -14,6 +16,7 @@ build: deps
 
 run: build
 	$(BUILD)/host/glimmerfin --assets $(BUILD)/assets $(RUN_ARGS)
+	$(BUILD)/host/glimmerfin --assets $(BUILD)/assets $(STAGE_ARGS)
 
 test: build
 	ctest --preset $(PRESET)

@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 #include <typeinfo>
 
 #include "AppDelegate.h"
 #include "HostOptions.h"
 #include "SimulatedJavaSide.h"
+#include "StageTerminal.h"
 #include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -25,6 +28,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "game/StagePlay.h"
 #include "testing/TempDir.h"
 #include "testing/TouchInjector.h"
 #include "utils/QMNetworkTime.h"
@@ -170,6 +174,35 @@ private:
     std::ostream& out_;
 };
 
+constexpr double kDefaultStageSeconds = 1800.0;
+
+// --play-stage: the stage instead of the splash, played in virtual time by a person or the bot.
+int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream& out, SceneWatcher& watcher,
+                      SimulatedJavaSide& javaSide, uint64_t& frames) {
+    std::string zone;
+    int index = -1;
+    std::string error;
+    gftest::CampaignStage stage;
+    if (!gftest::parseStageName(options.playStage, zone, index) || !stage.open(zone, index, error)) {
+        out << "glimmerfin: " << (error.empty() ? "no stage " + options.playStage : error) << std::endl;
+        return 2;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    auto frame = [&] {
+        director->step(static_cast<float>(kFrame));
+        ++frames;
+        javaSide.reportDeliveries();
+        watcher.check();
+    };
+    const double seconds = options.seconds >= 0 ? options.seconds : kDefaultStageSeconds;
+    const int code = playStageInTerminal(stage, options.bot, static_cast<float>(seconds), in, out, frame);
+    char summary[96];
+    std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
+                  static_cast<unsigned long long>(frames));
+    out << "glimmerfin: " << summary << "; exit " << code << std::endl;
+    return code;
+}
+
 }  // namespace
 
 std::string describeScene(const engine::Scene* scene) {
@@ -189,6 +222,10 @@ std::string describeScene(const engine::Scene* scene) {
 }
 
 int runHost(const HostOptions& options, std::ostream& out) {
+    return runHost(options, out, std::cin);
+}
+
+int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     std::string error;
     for (const std::string& server : options.timeServers) {
         if (!QMNetworkTime::isAllowedServerAddress(server)) {
@@ -238,10 +275,20 @@ int runHost(const HostOptions& options, std::ostream& out) {
     out << "glimmerfin: writable " << writable << (options.fresh ? " (fresh, removed at exit)" : "")
         << std::endl;
     out << "glimmerfin: frame " << options.frameWidth << "x" << options.frameHeight << ", "
-        << (options.fast ? "fast" : "real time");
-    if (seconds >= 0)
+        << (options.fast                ? "fast"
+            : options.playStage.empty() ? "real time"
+                                        : "virtual time");
+    if (seconds >= 0 && options.playStage.empty())
         out << ", " << seconds << " s";
     out << std::endl;
+
+    const bool playStage = !options.playStage.empty();
+    if (playStage || options.seeded) {
+        // Seeded before launch, which draws too, so that a run repeats from its seed.
+        const uint32_t seed = options.seeded ? options.seed : std::random_device()();
+        gftest::seedGame(seed);
+        out << "glimmerfin: seed " << seed << std::endl;
+    }
 
     engine::Director* director = engine::Director::getInstance();
     SimulatedJavaSide javaSide(writable + "javaside",
@@ -256,7 +303,7 @@ int runHost(const HostOptions& options, std::ostream& out) {
         return 1;
     }
     director->setOpenGLView(view);
-    if (options.fast) {
+    if (options.fast || playStage) {
         auto clock = std::make_unique<engine::VirtualClock>();
         clock->setNow(engine::SystemClock().nowUnixSeconds());
         engine::Clock::install(std::move(clock));
@@ -269,9 +316,16 @@ int runHost(const HostOptions& options, std::ostream& out) {
         return 1;
     }
 
+    uint64_t frames = 0;
+    if (playStage) {
+        const int code = playCampaignStage(options, in, out, watcher, javaSide, frames);
+        watcher.forget();
+        director->reset();
+        return code;
+    }
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    uint64_t frames = 0;
     if (options.fast) {
         const auto steps = static_cast<uint64_t>(std::ceil(seconds / kFrame - 1e-6));
         for (uint64_t i = 0; i < steps && !g_interrupted; ++i) {

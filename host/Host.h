@@ -1,4 +1,5 @@
 #pragma once
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -9,8 +10,10 @@ struct HostOptions;
 
 // Runs the game in the desktop host: folders, the simulated Java side, launch and the main loop.
 // Prints what a person would want to follow on `out`; returns the exit code (0 on success, 1 when
-// the launch fails, 2 for a problem with the options or folders).
+// the launch fails or a played stage stalls, 2 for a problem with the options, folders or stage).
 int runHost(const HostOptions& options, std::ostream& out);
+// The same; with --play-stage a person's moves are read from `in`.
+int runHost(const HostOptions& options, std::ostream& out, std::istream& in);
 
 // A readable name of a scene: its name, else for a plain scene the class of its first child; a fade
 // reads "fade <s> s to <name>".

@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,20 @@ bool parseNumber(const std::string& text, double& out) {
     if (*end != '\0' || !std::isfinite(v))
         return false;
     out = v;
+    return true;
+}
+
+// "zone:index": a zone key of letters, digits and "_", and a stage number of up to three digits.
+bool isStageName(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size() || text.size() - colon - 1 > 3)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool ok = i < colon ? (std::isalnum(c) || c == '_') : i == colon || std::isdigit(c);
+        if (!ok)
+            return false;
+    }
     return true;
 }
 
@@ -145,6 +160,26 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
             out.touches.clear();
             if (!readTouchFile(out.touchesFile, text, error) || !parseTouchScript(text, out.touches, error))
                 return false;
+        } else if (a == "--play-stage") {
+            if (!value(out.playStage))
+                return false;
+            if (!isStageName(out.playStage)) {
+                error = "--play-stage takes ZONE:INDEX, e.g. prologue1:0";
+                return false;
+            }
+        } else if (a == "--bot") {
+            out.bot = true;
+        } else if (a == "--seed") {
+            if (!value(v))
+                return false;
+            char* end = nullptr;
+            const unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != '\0' || s > 0xFFFFFFFFull) {
+                error = "--seed takes a whole number from 0 to 4294967295";
+                return false;
+            }
+            out.seed = static_cast<uint32_t>(s);
+            out.seeded = true;
         } else if (a == "--assets") {
             if (!value(out.assets))
                 return false;
@@ -185,6 +220,14 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         error = "--fresh and --writable exclude each other";
         return false;
     }
+    if (out.bot && out.playStage.empty()) {
+        error = "--bot plays a stage: give --play-stage ZONE:INDEX";
+        return false;
+    }
+    if (!out.playStage.empty() && (out.tapTitle || !out.touchesFile.empty())) {
+        error = "--play-stage opens the stage at once: no title to tap and no scripted touches";
+        return false;
+    }
     return true;
 }
 
@@ -201,7 +244,8 @@ std::string HostOptions::usage() {
            "  --fresh             use a new temporary writable folder, removed at exit\n"
            "  --frame WxH         screen size in pixels (default 640x960)\n"
            "  --fast              step virtual time as fast as possible (default: real time)\n"
-           "  --seconds N         stop after N seconds (default: 5 with --fast, else until Ctrl-C)\n"
+           "  --seconds N         stop after N seconds (default: 5 with --fast, else until Ctrl-C; with\n"
+           "                      --play-stage the most virtual seconds the stage may take, default 1800)\n"
            "  --time-server URL   the trusted-time server; a second one is its fallback (https, or\n"
            "                      http on a loopback host; default: the build settings)\n"
            "  --tap-title         one tap on the middle of the title screen once it runs\n"
@@ -210,5 +254,19 @@ std::string HostOptions::usage() {
            "                        t=<seconds> tap <x> <y>\n"
            "                        t=<seconds> down|move|up <id> <x> <y>   (id 0..99)\n"
            "                      times must not decrease; blank lines and # comments are skipped\n"
+           "  --play-stage Z:N    open stage N (from 0) of campaign zone Z, e.g. prologue1:0, and play it "
+           "in\n"
+           "                      the terminal: the board is printed as text, a move is read from standard\n"
+           "                      input and played as a finger would, and the board is printed again once\n"
+           "                      it waits. Columns are a to i from the left, rows 1 to 9 from the top:\n"
+           "                        c4 right           drag the gem on c4 one cell right (left, up, down)\n"
+           "                        swap c4 c5         the same, naming both cells\n"
+           "                        walk c4 c5 c6      walk the pet on c4 along the cells\n"
+           "                        board, help, quit  print again, list these, stop\n"
+           "                      The stage runs in virtual time: its clock moves only while the board "
+           "does.\n"
+           "  --bot               with --play-stage: the bot plays, printing each move and the result\n"
+           "  --seed N            seed the game's random numbers, so a run repeats (default: drawn, and\n"
+           "                      printed with --play-stage)\n"
            "  --help              this text\n";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct HostOptions {
     bool tapTitle = false;                 // one tap on the title screen once it runs
     std::string touchesFile;
     std::vector<ScriptedTouch> touches;  // read from touchesFile, in time order
+    std::string playStage;               // "ZONE:INDEX": play that campaign stage instead of the game
+    bool bot = false;                    // with playStage: the bot plays, not the terminal
+    bool seeded = false;                 // a seed was given
+    uint32_t seed = 0;                   // the game's random numbers and random device
     bool help = false;
 
     // False with a message for an unknown option or a bad value.

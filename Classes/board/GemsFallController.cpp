@@ -21,6 +21,8 @@ GemsFallController* GemsFallController::getInstance() {
     return instance().get();
 }
 
+GemsFallController::~GemsFallController() = default;
+
 void GemsFallController::resetInstance() {
     instance().reset();
 }
@@ -49,24 +51,36 @@ void GemsFallController::addFallingGem(Gem* gem, uint16_t column, const engine::
 
 void GemsFallController::startFalling() {
     engine::logLine("GemsFallController::startFalling()");
-    std::vector<Gem*> gems;
+    std::vector<engine::RefPtr<Gem>> gems;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         gems = fallingGems_;
     }
-    // A piece without targets lands inside its own fall(); the copy keeps the walk stable.
-    for (Gem* gem : gems)
+    // A piece without targets lands inside its own fall(); the copy keeps the walk stable and every
+    // piece alive until its fall has started.
+    for (const engine::RefPtr<Gem>& gem : gems) {
+        if (gem->getParent() == nullptr) {
+            // Taken off the board before its fall began: its actions would never run.
+            engine::logLine(
+                "GemsFallController::startFalling() WARN: a piece left the board before its fall");
+            gem->afterFalling();
+            continue;
+        }
         gem->fall();
+    }
 }
 
 void GemsFallController::removeFallingGem(Gem* gem) {
+    engine::RefPtr<Gem> landed;  // released after the call-back, outside the lock
     bool empty = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         engine::logLine("GemsFallController::removeFallingGem");
         auto it = std::find(fallingGems_.begin(), fallingGems_.end(), gem);
-        if (it != fallingGems_.end())
+        if (it != fallingGems_.end()) {
+            landed = std::move(*it);
             fallingGems_.erase(it);
+        }
         empty = fallingGems_.empty();
     }
     if (empty) {
@@ -76,10 +90,13 @@ void GemsFallController::removeFallingGem(Gem* gem) {
 }
 
 void GemsFallController::removeGem(Gem* gem) {
+    engine::RefPtr<Gem> gone;
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = std::find(fallingGems_.begin(), fallingGems_.end(), gem);
-    if (it != fallingGems_.end())
+    if (it != fallingGems_.end()) {
+        gone = std::move(*it);
         fallingGems_.erase(it);
+    }
 }
 
 void GemsFallController::resetColumnCounter() {
@@ -97,10 +114,11 @@ void GemsFallController::afterFalling() {
 
 void GemsFallController::reset() {
     engine::RefPtr<engine::CallFunc> dropped;
+    std::vector<engine::RefPtr<Gem>> forgotten;  // released outside the lock
     {
         std::lock_guard<std::mutex> lock(mutex_);
         dropped = std::move(callback_);
-        fallingGems_.clear();
+        forgotten.swap(fallingGems_);
         std::fill(std::begin(columnCounter_), std::end(columnCounter_), 0);
     }
     engine::logLine("GemsFallController::reset()");

@@ -25,6 +25,7 @@ public:
     // A piece not falling yet gets its column's stagger and is registered; in every case the
     // position plus the piece's item offset joins its targets.
     void addFallingGem(Gem* gem, uint16_t column, const engine::Vec2& position);
+    // A piece that has left the board since it was registered cannot land and is not waited for.
     void startFalling();
     // A piece reports that it has landed; the last one runs afterFalling().
     void removeFallingGem(Gem* gem);
@@ -38,11 +39,14 @@ public:
 
     size_t getFallingGemCount() const;
 
+    ~GemsFallController();
+
 private:
     GemsFallController() = default;
 
     mutable std::mutex mutex_;
     engine::RefPtr<engine::CallFunc> callback_;
-    std::vector<Gem*> fallingGems_;
+    // Held, so a piece freed by the board while it waits here is never read after it is gone.
+    std::vector<engine::RefPtr<Gem>> fallingGems_;
     uint16_t columnCounter_[kColumns] = {};
 };

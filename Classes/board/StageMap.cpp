@@ -155,7 +155,8 @@ void StageMap::dumpGridCell() {
 }
 
 bool StageMap::isAwaitingPlayer() const {
-    return allowMove_ && !processingGems_ && CellsProcessController::getInstance()->isIdle() &&
+    return allowMove_ && !processingGems_ && shuffleGemsFlying_ == 0 &&
+           CellsProcessController::getInstance()->isIdle() &&
            GemsFallController::getInstance()->getFallingGemCount() == 0;
 }
 

@@ -431,11 +431,12 @@ private:
     std::vector<GridCellNode*> processedCells_;
     bool processingGems_ = false;
     bool isGameOver_ = false;
+    uint32_t turnSerial_ = 0;  // counts the turns begun; a praise's check belongs to one
 
     // ---- match processing, scoring and pet summons
     // A pet for a match's join cell.
     void queueSummon(const CellVec2& join, uint16_t level);
-    // The free colour gems of one gem id, in board order.
+    // The free colour gems of one gem id that are not falling, in board order.
     std::vector<GridCellNode*> summonCandidates(uint16_t gemId) const;
     // Summons onto random free gems of the colour: a team pet of the type, or the given friend pet.
     bool summonPetOnCandidates(const PetMember& pet, PetType type, int16_t level, bool friendPet);
@@ -471,6 +472,9 @@ private:
     // ---- hints, shuffles, end of stage and the bonus phase
     // The stage's end as the bonus chain reaches it: only this call may end a running bonus.
     void endStageAfterBonus();
+    // The shuffle's next turn waits for its picture to leave and for every redrawn gem to land.
+    void onShuffleGemLanded();
+    void startTurnAfterShuffle();
 
     bool allowGlimmerRush_ = true;
     bool glimmerRushStarted_ = false;
@@ -484,4 +488,6 @@ private:
     bool hintFlashing_ = false;
     int16_t shuffleFailCount_ = 0;
     engine::Sprite* randomizeSprite_ = nullptr;  // child while the shuffle runs
+    uint16_t shuffleGemsFlying_ = 0;             // redrawn gems not landed yet
+    bool shuffleTurnDue_ = false;                // the picture has gone; the turn waits for the gems
 };

@@ -127,6 +127,8 @@ void StageMap::shuffleGems() {
         }
     }
     replaceMatchedGems(true);
+    shuffleGemsFlying_ = 0;
+    shuffleTurnDue_ = false;
     playRandomizingAnimation();
     for (Gem* gem : oldGems) {
         gem->stopAllActions();
@@ -150,7 +152,10 @@ void StageMap::playRandomizingAnimation() {
 }
 
 void StageMap::removeRandomizeSprite() {
-    CallFunc* next = CallFunc::create([this] { checkGamePlayable(); });
+    CallFunc* next = CallFunc::create([this] {
+        shuffleTurnDue_ = true;
+        startTurnAfterShuffle();
+    });
     if (randomizeSprite_ == nullptr) {
         // Without the picture the turn still comes back after the same wait.
         runAction(Sequence::create(DelayTime::create(1.2f), next));
@@ -159,6 +164,20 @@ void StageMap::removeRandomizeSprite() {
     randomizeSprite_->runAction(Sequence::create(DelayTime::create(1.0f), FadeOut::create(0.2f), next,
                                                  CallFunc::create([this] { randomizeSprite_ = nullptr; }),
                                                  RemoveSelf::create()));
+}
+
+void StageMap::onShuffleGemLanded() {
+    if (shuffleGemsFlying_ > 0)
+        --shuffleGemsFlying_;
+    startTurnAfterShuffle();
+}
+
+void StageMap::startTurnAfterShuffle() {
+    // The picture leaves before the last redrawn gem lands; a touch then would race the fly-in.
+    if (!shuffleTurnDue_ || shuffleGemsFlying_ > 0)
+        return;
+    shuffleTurnDue_ = false;
+    checkGamePlayable();
 }
 
 // ---------------------------------------------------------------- end of the stage

@@ -455,8 +455,13 @@ std::vector<GridCellNode*> StageMap::summonCandidates(uint16_t gemId) const {
     for (int y = 0; y < kBoardSize; ++y) {
         for (int x = 0; x < kBoardSize; ++x) {
             GridCellNode* cell = getGridCell(x, y);
-            if (isPlainGem(cell) && !cell->isJailed() && cell->getItemId() == gemId)
-                candidates.push_back(cell);
+            if (!isPlainGem(cell) || cell->isJailed() || cell->getItemId() != gemId)
+                continue;
+            // A gem still on its way down is awaited by the fall barrier; a pet may not take it.
+            const Gem* gem = cell->getGemSprite();
+            if (gem != nullptr && gem->isFalling())
+                continue;
+            candidates.push_back(cell);
         }
     }
     return candidates;

@@ -19,6 +19,7 @@
 #include "data/PetTrait.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionsComposite.h"
+#include "engine/actions/ActionsInstant.h"
 #include "engine/actions/ActionsInterval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -536,8 +537,10 @@ void StageMap::drawGems(bool fromShuffle) {
             if (fromShuffle) {
                 const Vec2 target = gem->getPosition();
                 gem->setPosition(win.width / 2, win.height * 2 / 3);
+                ++shuffleGemsFlying_;
                 gem->runAction(Sequence::create(DelayTime::create(1.0f),
-                                                EaseBackOut::create(MoveTo::create(0.3f, target))));
+                                                EaseBackOut::create(MoveTo::create(0.3f, target)),
+                                                CallFunc::create([this] { onShuffleGemLanded(); })));
             }
             addChild(gem, 3);
             if (cell->isColorGem() && cell->isJailed())

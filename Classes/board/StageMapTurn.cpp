@@ -83,6 +83,8 @@ void StageMap::checkGamePlayable() {
             preGlimmerRush();
         return;
     }
+    // A new turn: checks left behind by the moves before it are stale from here on.
+    ++turnSerial_;
     CellsProcessController* cells = CellsProcessController::getInstance();
     if (!attackingEnemyCells_.empty()) {
         cells->setCallback(CallFunc::create([this] { afterEnemiesProcess(); }));
@@ -332,7 +334,13 @@ void StageMap::afterGemsFall() {
 }
 
 void StageMap::chainFeedback() {
-    CallFunc* check = CallFunc::create([this] {
+    // The praise outlives its move; once a later turn has begun, that turn ends the stage itself.
+    const uint32_t turn = turnSerial_;
+    CallFunc* check = CallFunc::create([this, turn] {
+        if (turn != turnSerial_) {
+            logLine("StageMap::chainFeedback() a later turn has begun; its own end decides");
+            return;
+        }
         if (isGameOver_)
             gameOver();
     });

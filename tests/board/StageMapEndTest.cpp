@@ -74,8 +74,8 @@ TEST_F(ShuffleTest, WithoutAPossibleMoveTheColoursAreShuffledAndTheTurnComesBack
     const double start = engine::Director::getInstance()->getVirtualTime();
     ASSERT_TRUE(settle(10));
     const double waited = engine::Director::getInstance()->getVirtualTime() - start;
-    EXPECT_GE(waited, 1.8 - 1e-3) << "0.6 s before the shuffle, 1.2 s after it";
-    EXPECT_LT(waited, 1.9);
+    EXPECT_GE(waited, 1.9 - 1e-3) << "0.6 s before the shuffle, 1.3 s until the new gems have landed";
+    EXPECT_LT(waited, 2.0);
 
     EXPECT_EQ(map()->getShuffleFailCount(), 0);
     EXPECT_FALSE(anyRunLeft());

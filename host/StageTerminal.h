@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "game/BoardBot.h"
+
+class StageMap;
+namespace gftest {
+class CampaignStage;
+}
+
+// The board as text: a column header "a".."i", then rows "1".."9", three characters a cell (the
+// piece, a mark, the sludge under it).
+std::string boardText(const StageMap& board);
+// What the characters of boardText mean.
+std::string boardLegend();
+// Score, moves or seconds left, the objective and what is left of it.
+std::string stageStatus(const gftest::CampaignStage& stage);
+
+// One line a person typed at the stage prompt.
+struct StageCommand {
+    enum class Kind { Empty, Move, Board, Help, Quit, Invalid };
+    Kind kind = Kind::Empty;
+    gftest::BotMove move;  // Move
+    std::string error;     // Invalid: what is wrong, for the person
+};
+// "c4 right", "swap c4 c5", "walk c4 c5 c6", "board", "help", "quit" (any case).
+StageCommand parseStageCommand(const std::string& line);
+std::string stageCommandHelp();
+
+// Plays the opened stage to its end: moves read from `in` (a person) or chosen by the bot, each
+// played as touches; `frame` runs one frame of the host. Returns the exit code: 0 when the stage
+// ended or the person quit, 1 when the board stalled or the time bound came first.
+int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds, std::istream& in,
+                        std::ostream& out, const std::function<void()>& frame);

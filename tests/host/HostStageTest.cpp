@@ -1,0 +1,209 @@
+// The host's --play-stage: a campaign stage played in the terminal through standard input, or by the
+// bot to its result.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StageTerminal.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    std::vector<std::string> lines;  // standard output
+};
+
+// The host on the built asset folder with a fresh writable folder; standard input from `input`.
+HostRun runStage(const std::string& args, const std::string& input = "") {
+    engine::testing::TempDir dir("gf-stage");
+    const std::string inputFile = dir.file("input.txt");
+    std::ofstream(inputFile) << input;
+    const std::string command = std::string("'") + GF_HOST_BINARY + "' --assets '" + GF_BUILT_ASSETS_DIR +
+                                "' --fresh " + args + " < '" + inputFile + "' 2>/dev/null";
+    HostRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
+        text.append(buf, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        run.lines.push_back(line);
+    return run;
+}
+
+std::string joined(const HostRun& run) {
+    std::string all;
+    for (const auto& l : run.lines)
+        all += l + "\n";
+    return all;
+}
+
+// Lines that start with the prefix (after any "move> " prompts), in order.
+std::vector<std::string> linesStarting(const HostRun& run, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (std::string line : run.lines) {
+        while (line.rfind("move> ", 0) == 0)
+            line = line.substr(6);
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line);
+    }
+    return out;
+}
+
+size_t count(const HostRun& run, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : run.lines)
+        n += line.find(text) != std::string::npos;
+    return n;
+}
+
+TEST(HostStageTest, TheBotPlaysTheStageToItsResultAndTheSameSeedRepeatsIt) {
+    const HostRun run = runStage("--play-stage prologue1:0 --bot --seed 3");
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    EXPECT_EQ(linesStarting(run, "glimmerfin: seed 3").size(), 1u) << joined(run);
+    EXPECT_EQ(linesStarting(run, "stage: prologue1:0 \"Cave Mouth\"").size(), 1u) << joined(run);
+    EXPECT_EQ(linesStarting(run, "scene: StageScreen scene").size(), 1u) << joined(run);
+    const std::vector<std::string> moves = linesStarting(run, "move ");
+    ASSERT_FALSE(moves.empty()) << joined(run);
+    EXPECT_EQ(moves.front().rfind("move 1: ", 0), 0u);
+    EXPECT_NE(moves.back().find("stage over"), std::string::npos) << joined(run);
+    const std::vector<std::string> result = linesStarting(run, "result: ");
+    ASSERT_EQ(result.size(), 1u) << joined(run);
+    EXPECT_TRUE(result[0].rfind("result: victory", 0) == 0 || result[0].rfind("result: defeat", 0) == 0)
+        << result[0];
+    // The board before the first move and after the last.
+    EXPECT_EQ(count(run, "    a   b   c   d   e   f   g   h   i"), 2u) << joined(run);
+
+    const HostRun again = runStage("--play-stage prologue1:0 --bot --seed 3");
+    EXPECT_EQ(linesStarting(again, "move "), moves);
+    EXPECT_EQ(linesStarting(again, "result: "), result);
+}
+
+TEST(HostStageTest, APersonPlaysThroughStandardInputUntilQuit) {
+    // The bot's first two moves on the same seed are moves that count: the same seed gives the same
+    // board whoever plays.
+    const HostRun bot = runStage("--play-stage prologue1:1 --bot --seed 11");
+    const std::vector<std::string> botMoves = linesStarting(bot, "move ");
+    ASSERT_GE(botMoves.size(), 2u) << joined(bot);
+    auto moveOf = [](const std::string& line) {
+        const size_t from = line.find(": ") + 2;
+        return line.substr(from, line.find(" -> ") - from);
+    };
+    const std::string first = moveOf(botMoves[0]);
+    const std::string second = moveOf(botMoves[1]);
+
+    const HostRun run =
+        runStage("--play-stage prologue1:1 --seed 11",
+                 "help\nz9 right\nswap a1 c1\nwalk a1 a2\n\n" + first + "\n" + second + "\nboard\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    const std::string all = joined(run);
+    // The board, its legend, the status and the prompt.
+    EXPECT_NE(all.find("legend: R O Y G B P gems"), std::string::npos) << all;
+    for (int row = 1; row <= 9; ++row)
+        EXPECT_GE(linesStarting(run, " " + std::to_string(row) + "  ").size(), 3u) << row << "\n" << all;
+    // The status at the start, after each move, on "board" and at the end.
+    const std::vector<std::string> status = linesStarting(run, "score ");
+    ASSERT_EQ(status.size(), 5u) << all;
+    EXPECT_EQ(status[0].rfind("score 0, 20 moves left; objective: ", 0), 0u) << all;
+    EXPECT_NE(status[1].find(", 19 moves left"), std::string::npos) << status[1];
+    for (size_t i = 2; i < status.size(); ++i)
+        EXPECT_NE(status[i].find(", 18 moves left"), std::string::npos) << status[i];
+    EXPECT_NE(all.find("enemies left 4"), std::string::npos) << all;
+    // Each line a person typed: help, three refusals, the moves, and the board again.
+    EXPECT_EQ(linesStarting(run, "moves: c4 right").size(), 2u) << all;  // at the start and on "help"
+    EXPECT_EQ(linesStarting(run, "\"z9\" is no cell").size(), 1u) << all;
+    EXPECT_EQ(linesStarting(run, "a1 and c1 are not neighbours").size(), 1u) << all;
+    EXPECT_EQ(linesStarting(run, "a1 holds no pet").size(), 1u) << all;
+    EXPECT_EQ(linesStarting(run, "you: " + first).size() + linesStarting(run, "you: " + second).size(),
+              first == second ? 4u : 2u)
+        << all;
+    EXPECT_EQ(linesStarting(run, "result: quit with the stage running").size(), 1u) << all;
+    const std::string& last = run.lines.back();
+    EXPECT_EQ(last.rfind("glimmerfin: "), 0u) << all;
+    EXPECT_EQ(last.substr(last.size() - 8), "; exit 0") << all;
+}
+
+TEST(HostStageTest, TheEndOfInputQuitsAndBadStagesExitTwo) {
+    const HostRun run = runStage("--play-stage prologue1:2 --seed 1", "");
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    EXPECT_EQ(linesStarting(run, "result: quit with the stage running").size(), 1u) << joined(run);
+
+    for (const char* bad :
+         {"--play-stage nozone:0", "--play-stage prologue1:99", "--play-stage prologue1", "--play-stage :1",
+          "--play-stage 'a b:1'", "--bot", "--play-stage prologue1:0 --seed x",
+          "--play-stage prologue1:0 --seed -1", "--play-stage prologue1:0 --tap-title"})
+        EXPECT_EQ(runStage(bad).exitCode, 2) << bad;
+    const HostRun unknown = runStage("--play-stage nozone:0");
+    EXPECT_EQ(linesStarting(unknown, "glimmerfin: no zone \"nozone\"").size(), 1u) << joined(unknown);
+}
+
+TEST(HostStageTest, ReadsEveryFormOfAMove) {
+    struct Case {
+        const char* line;
+        StageCommand::Kind kind;
+        const char* move;  // as the bot describes it, or the start of the error
+    };
+    const Case cases[] = {
+        {"c4 right", StageCommand::Kind::Move, "c4 right"},
+        {"  C4   Up ", StageCommand::Kind::Move, "c4 up"},
+        {"c4 d", StageCommand::Kind::Move, "c4 down"},
+        {"swap c4 b4", StageCommand::Kind::Move, "c4 left"},
+        {"walk c4 c5 d5", StageCommand::Kind::Move, "walk c4 c5 d5"},
+        {"quit", StageCommand::Kind::Quit, ""},
+        {"board", StageCommand::Kind::Board, ""},
+        {"help", StageCommand::Kind::Help, ""},
+        {"", StageCommand::Kind::Empty, ""},
+        {"a1 up", StageCommand::Kind::Invalid, "a1 up leaves the board"},
+        {"swap c4 d5", StageCommand::Kind::Invalid, "c4 and d5 are not neighbours"},
+        {"swap c4", StageCommand::Kind::Invalid, "swap takes two cells"},
+        {"walk c4", StageCommand::Kind::Invalid, "walk takes the pet's cell"},
+        {"walk c4 c6", StageCommand::Kind::Invalid, "each cell of a walk"},
+        {"c4 sideways", StageCommand::Kind::Invalid, "\"c4 sideways\" is no move"},
+        {"k4 left", StageCommand::Kind::Invalid, "\"k4\" is no cell"},
+    };
+    for (const Case& c : cases) {
+        const StageCommand command = parseStageCommand(c.line);
+        EXPECT_EQ(command.kind, c.kind) << c.line;
+        if (c.kind == StageCommand::Kind::Move) {
+            EXPECT_EQ(command.move.describe(), c.move) << c.line;
+        } else if (c.kind == StageCommand::Kind::Invalid) {
+            EXPECT_EQ(command.error.rfind(c.move, 0), 0u) << c.line << ": " << command.error;
+        }
+    }
+}
+
+// The second command of `make run`, as the Makefile gives it.
+std::string makeRunStageArgs() {
+    std::ifstream in(std::filesystem::path(GF_SOURCE_ASSETS_DIR).parent_path() / "Makefile");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("STAGE_ARGS ?=", 0) == 0)
+            return line.substr(std::string("STAGE_ARGS ?=").size());
+    }
+    return "";
+}
+
+TEST(HostStageTest, MakeRunPlaysTheFirstCampaignStageWithTheBot) {
+    std::string args = makeRunStageArgs();
+    ASSERT_NE(args.find("--play-stage prologue1:0 --bot"), std::string::npos) << args;
+    // runStage gives its own fresh folder.
+    const size_t fresh = args.find("--fresh");
+    if (fresh != std::string::npos)
+        args.erase(fresh, 7);
+    const HostRun run = runStage(args);
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    EXPECT_EQ(linesStarting(run, "result: ").size(), 1u) << joined(run);
+}
+
+}  // namespace
