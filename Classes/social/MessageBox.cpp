@@ -206,6 +206,14 @@ void MessageBox::filterContent() {
     MessageTrash* trash = MessageTrash::Instance();
     if (trash == nullptr)
         return;
+    // Logged out, no message can be checked against its addressee; trashing them all would have the
+    // next download delete unanswered lives and gifts in the cloud.
+    const FBInfo* fb = FBInfo::Instance();
+    if (fb == nullptr || fb->getId().empty()) {
+        engine::logLine("MessageBox::filterContent() no player id; the inbox is left as it is");
+        setNewMessageCount(static_cast<int>(container_->size()));
+        return;
+    }
     const int64_t now = getNowTimeStamp64();
     auto kept = std::make_shared<Container>();
     static const std::pair<Action, Kind> kOncePerSender[] = {{Action::Response, Kind::Life},

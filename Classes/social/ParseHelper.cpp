@@ -309,4 +309,6 @@ void ParseHelper::restoreJsonFromGameStateJson() {
         PetDex::Instance()->loadJson();
     }
     restoreList(state, {"MonthlyStamp", "monthlystamp.json", false});
+    // The calendar keeps its month in memory; without a reload the next stamp would write the old one back.
+    MonthlyStamp::Instance()->loadJson();
 }

@@ -7,6 +7,7 @@
 #include "data/LevelZone.h"
 #include "data/PetBox.h"
 #include "data/PetDex.h"
+#include "shop/MonthlyStamp.h"
 #include "social/ParseHelper.h"
 #include "testing/LogCapture.h"
 
@@ -76,6 +77,8 @@ TEST_F(CloudSaveTest, GatherAndSplitBackRoundTripEveryMember) {
               R"({"entry":[{"Lives":1,"Hearts":5,"Gems":0,"Beans":7,"Petboxrows":4,"Avatar":2}]})");
     PetBox::getInstance()->loadPetArr();
     ASSERT_EQ(PetBox::getInstance()->petArrSize(), 0u);
+    MonthlyStamp::Instance()->reset();
+    ASSERT_NE(MonthlyStamp::Instance()->month, 4);
 
     ParseHelper::restoreJsonFromGameStateJson();
     for (const auto& [key, file] : kRestored)
@@ -83,6 +86,8 @@ TEST_F(CloudSaveTest, GatherAndSplitBackRoundTripEveryMember) {
     EXPECT_EQ(compact(readSave("petdex.json")), petDex);
     EXPECT_EQ(PetBox::getInstance()->petArrSize(), 2u) << "the pet box is reloaded";
     EXPECT_EQ(PetDex::Instance()->GetPetDex()->count(909), 1u) << "the collection log is reloaded";
+    EXPECT_EQ(MonthlyStamp::Instance()->month, 4) << "the calendar is reloaded";
+    EXPECT_EQ(MonthlyStamp::Instance()->petID, 900);
     EXPECT_EQ(entryOf("player.json"),
               R"([{"Lives":1,"Hearts":5,"Gems":0,"Beans":7,"Petboxrows":4,"Avatar":2}])")
         << "the player record comes from the cloud answer, never from the aggregate";

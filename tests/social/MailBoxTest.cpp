@@ -10,6 +10,7 @@
 #include "data/LevelZone.h"
 #include "data/LevelZoneContainer.h"
 #include "data/ZoneLock.h"
+#include "social/FBInfo.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "social/MessageBox.h"
@@ -169,6 +170,18 @@ TEST_F(MailBoxTest, TheFilterKeepsOnlyTrustworthyMailOncePerSender) {
     EXPECT_EQ(inbox_->getNewMessageCount(), 4);
     EXPECT_EQ(countOf(MessageBox::kNewMessageCountEvent), 1u);
     EXPECT_NE(readSaveText("messagetrash.json").find("\"h1\""), std::string::npos) << "the trash was saved";
+}
+
+TEST_F(MailBoxTest, LoggedOutTheFilterLeavesTheInboxForTheNextLogin) {
+    seedInbox({Value(mail("a1", "u2", "life", "request")), Value(mail("b1", "u3", "key", "response"))});
+    FBInfo::Instance()->disconnectFB();
+    inbox_->filterContent();
+    EXPECT_EQ(ids(*inbox_), (std::vector<std::string>{"a1", "b1"}));
+    EXPECT_TRUE(ids(*trash_).empty());
+
+    connectAs("me1");
+    inbox_->filterContent();
+    EXPECT_EQ(ids(*inbox_), (std::vector<std::string>{"a1", "b1"}));
 }
 
 TEST_F(MailBoxTest, GiftsAreCreditedOnceEach) {

@@ -121,6 +121,7 @@ protected:
     WorldMapDialogTest() {
         director()->replaceScene(WorldMap::createScene());
         step();
+        runFrames(3);  // the Java side's Facebook answer gives the map its input
         map = dynamic_cast<WorldMap*>(director()->getRunningScene()->getChildByName("WorldMap layer"));
         player = PlayerInfo::getInstance();
         while (player->getNumOfLives() > 0)

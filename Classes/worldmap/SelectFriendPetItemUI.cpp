@@ -1,0 +1,145 @@
+#include "worldmap/SelectFriendPetItemUI.h"
+
+#include <cstdio>
+
+#include "data/PetMember.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "social/FriendData.h"
+#include "ui/ButtonQM.h"
+#include "ui/CSB_GF.h"
+#include "utils/QMtm.h"
+#include "worldmap/SelectFriendPetDetailUI.h"
+#include "worldmap/WorldMapKit.h"
+
+using namespace WorldMapKit;
+
+namespace {
+
+constexpr const char* kLayout = "csb/SelectFriendPetItemUI.csb";
+constexpr const char* kOwner = "SelectFriendPetItemUI::setUp";
+
+std::string avatarFrameOf(const FriendData& friendData) {
+    const std::shared_ptr<PlayerStatus> status = friendData.getPlayerStatus();
+    if (friendData.getFlag() && status) {
+        if (status->UserID == "0")
+            return "avatar_tolla.png";
+        if (status->UserID == "00")
+            return "avatar_pimbo.png";
+        if (status->UserID == "02")
+            return "";
+    }
+    const int avatar = status && status->Player ? status->Player->getShownAvatar() : 1;
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "avatar_%02d.png", avatar);
+    return frame;
+}
+
+}  // namespace
+
+std::shared_ptr<SelectFriendPetItemUI> SelectFriendPetItemUI::Create(std::shared_ptr<FriendData> friendData) {
+    return createShared<SelectFriendPetItemUI>(std::move(friendData));
+}
+
+float SelectFriendPetItemUI::cellWidth() {
+    return (winSize().width - 75) * 0.25f;
+}
+
+bool SelectFriendPetItemUI::setUp(std::shared_ptr<FriendData> friendData) {
+    engine::log("SelectFriendPetItemUI::setUp");
+    setName("SelectFriendPetItemUI");
+    friend_ = friendData ? std::move(friendData) : std::make_shared<FriendData>();
+    ignoreContentAdaptWithSize(false);
+    setContentSize(engine::Size(cellWidth(), cellHeight()));
+    addAtlas("worldobjects.plist");
+    root_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayout), false);
+    if (!root_) {
+        engine::log("%s Error: %s cannot be loaded", kOwner, kLayout);
+        return false;
+    }
+    addChild(root_.get());
+    engine::Node* base = slot(root_.get(), "base", kOwner);
+    if (base == nullptr)
+        return false;
+    engine::Node* avatarSlot = slot(base, "avatorSlot", kOwner);
+    engine::Node* gemSlot = slot(base, "gemSlot", kOwner);
+    engine::Node* petSlot = slot(base, "petSlot", kOwner);
+    engine::Node* nameSlot = slot(base, "friendNameSlot", kOwner);
+    engine::Node* giftSlot = slot(base, "icoGiftboxSlot", kOwner);
+    engine::Node* offlineSlot = slot(root_.get(), "offlineSlot", kOwner);
+
+    const std::shared_ptr<PetMember> pet = friend_->getLeaderPet();
+    const bool petValid = pet->isValid();
+    if (petValid) {
+        if (petSlot != nullptr) {
+            if (engine::Sprite* picture =
+                    engine::Sprite::create("pets/" + std::to_string(pet->getPetID()) + ".png")) {
+                picture->setName("pet");
+                petSlot->addChild(picture);
+            }
+        }
+        const std::string gem = SelectFriendPetDetailUI::gemFrameOfType(pet->getType());
+        if (gemSlot != nullptr && !gem.empty()) {
+            if (engine::Sprite* sprite = frameSprite(gem)) {
+                sprite->setName("gem");
+                gemSlot->addChild(sprite);
+            }
+        }
+    }
+    if (nameSlot != nullptr) {
+        nameSlot->setScale(0.75f);
+        if (engine::Label* name = bmLabel("font_simplebrownmed.fnt", tr(*friend_->getFirstName()))) {
+            name->setName("name");
+            nameSlot->addChild(name);
+        }
+    }
+    avatarFrame_ = avatarFrameOf(*friend_);
+    if (avatarSlot != nullptr && !avatarFrame_.empty()) {
+        if (engine::Sprite* avatar = frameSprite(avatarFrame_)) {
+            avatar->setName("avatar");
+            avatarSlot->addChild(avatar);
+        }
+    }
+
+    const std::shared_ptr<PlayerStatus> status = friend_->getPlayerStatus();
+    const double updatedAt = status ? getSeconds(status->updatedAt) : 0;
+    offline_ = static_cast<double>(getNowTimeStamp64()) - updatedAt > kOfflineSeconds;
+    if (offline_ || !petValid) {
+        const engine::Color3B grey(128, 128, 128);
+        for (engine::Node* node : {base, avatarSlot, petSlot, nameSlot, giftSlot}) {
+            if (node != nullptr)
+                node->setColor(grey);
+        }
+        if (offline_ && offlineSlot != nullptr) {
+            if (engine::Label* label = bmLabel("font_maintopheader.fnt", tr("Offline"))) {
+                label->setName("offline");
+                label->setScale(0.75f);
+                offlineSlot->addChild(label);
+            }
+        }
+        return true;
+    }
+
+    button_ = WrapRetained(ButtonQM::create(), false);
+    if (!button_)
+        return false;
+    const engine::Size baseSize = base->getContentSize();
+    button_->setName("cellButton");
+    button_->ignoreContentAdaptWithSize(false);
+    button_->setContentSize(baseSize);
+    button_->setSwallowTouches(false);
+    button_->setPosition(baseSize.width / 2, baseSize.height / 2);
+    button_->addClickEventListener([this](engine::Ref*) {
+        engine::RefPtr<SelectFriendPetItemUI> keep(this);
+        play("buttonpress.mp3");
+        post(kEventSelected, this);
+    });
+    base->addChild(button_.get(), 9);
+    return true;
+}
+
+engine::Node* SelectFriendPetItemUI::getSlot(const std::string& name) const {
+    return root_ ? seekNodeByName(root_.get(), name) : nullptr;
+}

@@ -1,0 +1,181 @@
+// The story the world map plays on the way back from a stage: the unlock chain after a first boss
+// kill (with and without a pigment restored at the castle), the villain intro and the all-stars bonus.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "WorldMapSceneFixture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/ui/Layout.h"
+#include "worldmap/BossKilledPopup.h"
+#include "worldmap/GlimmerChangePopup.h"
+
+namespace {
+
+class WorldMapStoryTest : public WorldMapSceneFixture {
+protected:
+    static constexpr float kUnlockAnimation = 2.0f;
+    const engine::Vec2 kOutside{5, 240};
+
+    static void unlockAndSave(const std::string& key) {
+        ZoneLock* l = lock(key);
+        ASSERT_NE(l, nullptr) << key;
+        l->locked = 0;
+        zone(key)->saveZoneLock();
+    }
+    static bool contains(const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    // Walks to the landmark's offset and returns true once the avatar stands there.
+    bool walkedTo(const std::string& key) {
+        const float target = map->getWorldObjScrollLocation(landmark(key)).x;
+        return runUntil([this, target] { return map->getWalkTarget() == nullptr && offset() == target; }, 4);
+    }
+};
+
+}  // namespace
+
+TEST_F(WorldMapStoryTest, ABossWhoseZoneOpensNoLandmarkOnlyEnablesTheMap) {
+    postBossKilled("prologue1");
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_FALSE(bossBulletinPosted());
+    EXPECT_TRUE(map->isEnabled());
+    EXPECT_EQ(map->getOpenPopup(), nullptr);
+    EXPECT_EQ(map->getStoryBlockingLayout(), nullptr);
+}
+
+TEST_F(WorldMapStoryTest, APigmentRestoredWithoutALandmarkToOpenLeavesLaterWalksPlain) {
+    // The purple pigment comes back with a zone that opens no landmark.
+    ZoneLockContainer::Instance()->setGlimmerStatusIndex(6);
+    unlockAndSave("purple3");
+    postBossKilled("purple3");
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 7);
+    EXPECT_FALSE(bossBulletinPosted());
+    EXPECT_TRUE(map->isEnabled());
+    EXPECT_FALSE(map->isGlimmerChanging());
+    map->onWorldObjectSelected(button("n_caveice"));
+    EXPECT_TRUE(runUntil([this] { return map->getWorldZoneUI() != nullptr; }, 1));
+}
+
+TEST_F(WorldMapStoryTest, AFirstBossKillWalksToTheOpenedLandmarkAndUnlocksIt) {
+    ZoneLockContainer::Instance()->setGlimmerStatusIndex(2);
+    postBossKilled("prologue2");
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_FALSE(bossBulletinPosted());
+    EXPECT_FALSE(map->isGlimmerChanging());
+    engine::RefPtr<engine::ui::Layout> block(map->getStoryBlockingLayout());
+    ASSERT_NE(block, nullptr);
+    auto* popup = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), WorldMap::kPopupZ);
+    EXPECT_EQ(popup->getDelegate(), map);
+    runFor(0.5f);
+    EXPECT_EQ(map->getWalkTarget(), nullptr);  // the walk waits for the popup
+
+    engine::Recorder::get().clear();
+    const engine::Node* back = popup->getMenu()->getChildByName("backBtn");
+    ASSERT_NE(back, nullptr);
+    tapNode(back);
+    EXPECT_EQ(played(), std::vector<std::string>{"confirm.mp3"});
+    EXPECT_EQ(map->getOpenPopup(), nullptr);
+    EXPECT_TRUE(map->isEnabled());
+    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
+    EXPECT_EQ(map->getWalkTarget(), landmark("n_volcano"));
+    ASSERT_TRUE(walkedTo("n_volcano"));
+    EXPECT_TRUE(contains(played(), "zoneunlock.mp3"));
+
+    runFor(kUnlockAnimation + 0.3f);
+    EXPECT_EQ(block->getParent(), map);
+    runFor(0.2f);
+    EXPECT_EQ(block->getParent(), nullptr);
+    EXPECT_EQ(map->getStoryBlockingLayout(), nullptr);
+    EXPECT_TRUE(map->isEnabled());
+    EXPECT_FALSE(button("n_volcano")->isLocked());
+}
+
+TEST_F(WorldMapStoryTest, ARestoredPigmentTakesTheAvatarToTheCastleFirst) {
+    unlockAndSave("red4");
+    postBossKilled("red4");
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 3);
+    EXPECT_TRUE(map->isGlimmerChanging());
+    auto* boss = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
+    ASSERT_NE(boss, nullptr);
+    runFor(0.5f);
+    // A touch outside the popup closes it just as its button does.
+    touches.tap(kOutside);
+    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
+    EXPECT_EQ(map->getWalkTarget(), landmark("n_castle"));
+    engine::Recorder::get().clear();
+    ASSERT_TRUE(walkedTo("n_castle"));
+    EXPECT_TRUE(contains(played(), "gamewin1.mp3"));
+
+    runFor(2.0f);
+    EXPECT_TRUE(map->isGlimmerChanging());
+    GlimmerChangePopup* glimmer = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (engine::Node* child : map->getChildren()) {
+                if ((glimmer = dynamic_cast<GlimmerChangePopup*>(child)) != nullptr)
+                    return true;
+            }
+            return false;
+        },
+        0.2f));
+    EXPECT_FALSE(map->isGlimmerChanging());
+    EXPECT_EQ(glimmer->getLocalZOrder(), map->getStoryBlockingLayout()->getLocalZOrder() + 1);
+    EXPECT_EQ(glimmer->getContent()->getString(), "You've restored the red pigment!");
+    EXPECT_EQ(map->getWalkTarget(), nullptr);
+
+    runFor(0.5f);
+    touches.tap(kOutside);
+    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
+    EXPECT_EQ(map->getWalkTarget(), landmark("n_frozen"));
+    ASSERT_TRUE(walkedTo("n_frozen"));
+    ASSERT_TRUE(
+        runUntil([this] { return map->getStoryBlockingLayout() == nullptr; }, kUnlockAnimation + 0.5f));
+    EXPECT_TRUE(map->isEnabled());
+    EXPECT_FALSE(button("n_frozen")->isLocked());
+}
+
+TEST_F(WorldMapStoryTest, TheVillainIntroRunsAloneKeepsTheBulletinAndLeadsToTheThirdStage) {
+    unlockAndSave("prologue2");
+    win("prologue2", 1, 1000, 1);
+    zone("prologue2")->saveStageProgress();
+    store()->setBoolForKey(WorldMap::kDuskfangJustFreeKey, true);
+    postBossKilled("prologue2");
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_FALSE(map->isEnabled());
+    EXPECT_TRUE(bossBulletinPosted());
+    EXPECT_FALSE(store()->getBoolForKey(WorldMap::kDuskfangJustFreeKey));
+    EXPECT_TRUE(Settings::getInstance()->isDuskfangFree());
+    EXPECT_TRUE(contains(played(), "gamefail.mp3"));
+    EXPECT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 2);
+    EXPECT_EQ(map->getOpenPopup(), nullptr);
+    EXPECT_EQ(map->getStoryBlockingLayout(), nullptr);
+
+    runFor(2.2f);
+    auto* glimmer = dynamic_cast<GlimmerChangePopup*>(map->getOpenPopup());
+    ASSERT_NE(glimmer, nullptr);
+    EXPECT_EQ(glimmer->getContent()->getString(), "Oh no! Duskfang has stolen the glimmer!");
+    runFor(0.5f);
+    touches.tap(kOutside);
+    runFor(0.3f);
+    EXPECT_FALSE(map->isEnabled());
+    ASSERT_TRUE(runUntil([] { return runningName() == "StageScreen scene"; }, 3));
+    EXPECT_EQ(zone("prologue2")->getSelectedIdx(), 2);
+    EXPECT_TRUE(bossBulletinPosted());
+}
+
+TEST_F(WorldMapStoryTest, AllStarsPayThreeGemsOnce) {
+    setGems(4);
+    store()->setBoolForKey(WorldMap::kAllStarsKey, true);
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), 7u);
+    EXPECT_FALSE(store()->getBoolForKey(WorldMap::kAllStarsKey));
+    EXPECT_TRUE(map->isEnabled());
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), 7u);
+}
