@@ -299,6 +299,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
     const double deadline = director->getVirtualTime() + maxSeconds;
     auto ended = [&stage] { return stage.ended(); };
     player.runUntil([board] { return board->isRunning(); }, 1.0f);
+    player.runUntil([&stage] { return stage.started(); }, 5.0f);
     out << boardLegend() << stageCommandHelp();
     bool quit = false;
     while (!quit) {

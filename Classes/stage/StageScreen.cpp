@@ -1,32 +1,50 @@
 #include "stage/StageScreen.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
 
-#include "PlayerInfo.h"
+#include "Cheat.h"
 #include "board/DropGem.h"
 #include "board/StageMap.h"
 #include "data/PetBox.h"
+#include "data/PetDrop.h"
 #include "data/PetMaster.h"
+#include "engine/actions/ActionsInstant.h"
+#include "engine/actions/ActionsInterval.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/ProgressSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "utils/DataBulletinBoard.h"
+#include "engine/scene/SpriteMenuItem.h"
+#include "engine/ui/Layout.h"
+#include "stage/LevelNamePopup.h"
+#include "stage/StageEnemyBattleStats.h"
+#include "stage/StageKit.h"
+#include "stage/StagePetBattleStats.h"
+#include "stage/StagePetPanel.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialConfig.h"
+#include "ui/HeaderBar.h"
+#include "ui/NodeUtils.h"
 #include "utils/GFAudio.h"
-#include "utils/LangDict.h"
-#include "utils/PetUtils.h"
+#include "utils/TrackingManager.h"
 
 namespace {
 
-constexpr int kFullLives = 5;
-constexpr int kSecondsPerLife = 1800;
-constexpr const char* kTickKey = "updateTimeCounterLabel";
+constexpr const char* kScoreFont = "font_scorenum.fnt";
+constexpr const char* kObstacleFont = "font_obstaclecount.fnt";
+const engine::Color3B kTargetScoreColour(69, 216, 255);
+const engine::Color3B kBossHpColour(255, 26, 26);
+
+// One process-wide shake clock: a shake asked for while one runs carries on with the running one.
+float shakeElapsed = 0;
 
 engine::Scene* makeScene(LevelZone* zone, bool checkerInfo) {
     engine::Scene* scene = engine::Scene::create();
@@ -38,8 +56,12 @@ engine::Scene* makeScene(LevelZone* zone, bool checkerInfo) {
     return scene;
 }
 
-engine::Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
+engine::Label* labelIn(engine::Node* parent, const char* font, const std::string& text,
+                       const std::string& name) {
+    engine::Label* label = stagekit::fontLabel(font, text);
+    label->setName(name);
+    parent->addChild(label);
+    return label;
 }
 
 }  // namespace
@@ -57,8 +79,10 @@ StageScreen* StageScreen::create(LevelZone* zone, bool checkerInfo) {
 }
 
 StageScreen::~StageScreen() {
-    if (gameOverListener_)
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(gameOverListener_.get());
+    if (engine::Director* director = engine::Director::getInstanceIfExists()) {
+        for (const auto& listener : listeners_)
+            director->getEventDispatcher()->removeEventListener(listener.get());
+    }
 }
 
 bool StageScreen::init(LevelZone* zone, bool checkerInfo) {
@@ -80,20 +104,41 @@ bool StageScreen::init(LevelZone* zone, bool checkerInfo) {
     for (const char* atlas : {"gems.plist", "gameui.plist", "Enemies/enemyanims.plist", "blastanims.plist"})
         frames->addSpriteFramesWithFile(atlas);
     initVars();
+    for (const char* sound : {"gamepause.mp3", "gamewin1.mp3", "gamewin2.mp3", "gamefail.mp3", "confirm.mp3",
+                              "buttonpress.mp3", "buttonback.mp3", "continue.mp3", "vo_stageclear.mp3"})
+        GFAudio::preloadSound(sound);
     setupScreen();
+    playBackgroundMusic();
+    initTutorial();
 
-    // The owner's answer to the end of the stage: a lost stage gets no bonus.
-    gameOverListener_ = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        StageMap::kGameOverEvent, [this](engine::CustomEvent* event) {
-            if (board_ != nullptr && event->getUserData() == board_)
-                board_->setAllowGlimmerRush(objectiveReached_);
-        });
-
-    // Timers run only while the layer runs, so these count from the scene's entry.
-    scheduleOnce([this](float) { onGameStartedFor2Seconds(); }, kStartedSeconds, "onGameStartedFor2Seconds");
-    if (isTimeMode() && counter_ > 0)
-        schedule([this](float dt) { updateTimeCounterLabel(dt); }, 1.0f, counter_ - 1u, 1.0f, kTickKey);
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    listeners_.push_back(events->addCustomEventListener(
+        kDropGemDidCollectEvent, [this](engine::CustomEvent*) { updateItemOrEggDropCount(); }, 1));
+    setEnabled(true);
+    listeners_.push_back(events->addCustomEventListener(
+        StageMap::kGameOverEvent,
+        [this](engine::CustomEvent* event) {
+            if (board_ == nullptr || event->getUserData() != board_)
+                return;
+            blockTouch(true);
+            // Whatever ended the game, a stage whose objective was missed gets no bonus.
+            board_->setAllowGlimmerRush(objectiveReached_);
+        },
+        1));
+    applyDebugOverrides();
+    if (checkerInfo_)
+        addCheckerInfo();
     return true;
+}
+
+void StageScreen::applyDebugOverrides() {
+    const Cheat::Switches& cheat = Cheat::Instance()->switches();
+    if (!cheat.master)
+        return;
+    if (cheat.stageInstantWin) {
+        objectiveReached_ = true;
+        scheduleOnce([this](float) { victory(); }, kVictoryDelay, "cheatVictory");
+    }
 }
 
 void StageScreen::initVars() {
@@ -103,40 +148,344 @@ void StageScreen::initVars() {
     if (frame == "prologue1.json" || (frame == "prologue2.json" && stageIndex_ >= -1 && stageIndex_ <= 1)) {
         if (team.size() < 2)
             team.resize(2);
-        team[1] = PetMaster::Instance()->getPetById(983);
+        team[1] = PetMaster::Instance()->getPetById(kLentPetId);
     }
     box->setTeamArrForStage(team);
-    counter_ = static_cast<uint16_t>(
-        std::clamp<int32_t>(isTimeMode() ? stage_.timeseconds : stage_.moves, 0, 0xFFFF));
-    friendData_.setUp();
-    friendData_.loadFromFriendPetLeaderJson();
+}
+
+void StageScreen::playBackgroundMusic() {
+    GFAudio::playBackgroundMuisc(stage_.bosslevel ? "BG03.mp3" : "BG02.mp3", true);
 }
 
 void StageScreen::setupScreen() {
-    const engine::Size win = winSize();
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName("collect_icongem.png");
-    engine::Node* gemCollected = icon != nullptr ? static_cast<engine::Node*>(icon) : engine::Node::create();
-    const engine::Size size = gemCollected->getContentSize();
-    gemCollected->setName("gemCollected");
-    gemCollected->setOpacity(0);
-    gemCollected->setPosition(win.width - size.width / 1.4f, win.height - size.height * 3.2f);
-    addChild(gemCollected, 6);
-    gemCollected_ = gemCollected;
+    const engine::Size win = stagekit::winSize();
+
+    headerBar_ = HeaderBar::create();
+    if (headerBar_ != nullptr) {
+        headerBar_->setVisible(false);
+        addChild(headerBar_, 14);
+    }
+
+    petPanel_ = StagePetPanel::create();
+    if (petPanel_ != nullptr) {
+        petPanel_->setDelegate(this);
+        petPanel_->setPosition(win.width / 2, petPanel_->getContentSize().height / 2);
+        addChild(petPanel_, 10);
+    }
+    const float panelHeight = petPanel_ != nullptr ? petPanel_->getContentSize().height : 0;
+
+    scorePanel_ = stagekit::frameSprite("scorebarempty.png");
+    scorePanel_->setName("scorePanel");
+    const engine::Size panel = scorePanel_->getContentSize();
+    scorePanel_->setPosition(win.width / 2, win.height - panel.height / 1.6f);
+    addChild(scorePanel_, 6);
+
+    scoreBar_ = stagekit::leftBar("scorebarfill.png");
+    if (scoreBar_ != nullptr) {
+        scoreBar_->setName("scoreBar");
+        const engine::Size bar = scoreBar_->getContentSize();
+        scoreBar_->setPosition(panel.width / 2.75f, bar.height / 0.93f);
+        scorePanel_->addChild(scoreBar_);
+        for (size_t i = 0; i < litStars_.size(); ++i) {
+            // A stage without a full bar puts its marks at the start.
+            const float x = stage_.maxbar[3] != 0
+                                ? static_cast<float>(stage_.maxbar[i]) / stage_.maxbar[3] * bar.width
+                                : 0;
+            engine::Sprite* mark = stagekit::frameSprite("scorebarstar1.png");
+            mark->setPosition(x, bar.height / 2);
+            scoreBar_->addChild(mark);
+            engine::Sprite* lit = stagekit::frameSprite("scorebarstar2.png");
+            lit->setName("litStar" + std::to_string(i + 1));
+            lit->setPosition(x, bar.height / 2);
+            lit->setScale(0);
+            scoreBar_->addChild(lit);
+            litStars_[i] = lit;
+        }
+    }
+
+    engine::Label* name =
+        labelIn(scorePanel_, kScoreFont, stagekit::localized(stage_.levelname), "stageName");
+    name->setPosition(panel.width / 2.8f, panel.height / 1.16f);
+    scoreLabel_ = labelIn(scorePanel_, kScoreFont, "0", "scoreLabel");
+    scoreLabel_->setAnchorPoint(engine::Vec2(1, 0.5f));
+    scoreLabel_->setPosition(panel.width / 1.54f, scoreLabel_->getContentSize().height - 1);
+
+    auto collectIcon = [this, win](const char* frame, const char* nodeName, float wFactor, bool divide) {
+        engine::Sprite* icon = stagekit::frameSprite(frame);
+        icon->setName(nodeName);
+        icon->setOpacity(0);
+        const engine::Size s = icon->getContentSize();
+        const float x = divide ? win.width - s.width / wFactor : win.width - s.width * wFactor;
+        icon->setPosition(x, win.height - s.height * 3.2f);
+        addChild(icon, 6);
+        return icon;
+    };
+    collectIcon("collect_iconheart.png", "heartCollected", 2.8f, false);
+    collectIcon("collect_iconegg1.png", "eggCollected", 1.7f, false);
+    gemCollected_ = collectIcon("collect_icongem.png", "gemCollected", 1.4f, true);
+    for (const auto& coin : {std::make_pair("coingold.png", "coinGoldCollected"),
+                             std::make_pair("coinsilver.png", "coinSilverCollected")}) {
+        engine::Sprite* icon = stagekit::frameSprite(coin.first);
+        icon->setName(coin.second);
+        icon->setOpacity(0);
+        const engine::Size s = icon->getContentSize();
+        icon->setPosition(win.width - s.width * 1.8f, win.height - s.height / 2);
+        addChild(icon, 6);
+    }
 
     board_ = StageMap::create(zone_.get());
     if (board_ != nullptr) {
         board_->setDelegate(this);
+        board_->setPosition(0, 0);
         addChild(board_, 2);
     } else {
         engine::log("StageScreen::setupScreen() the board of stage %d of %s could not be set up", stageIndex_,
                     zoneKey_.c_str());
     }
 
-    engine::Label* moves = engine::Label::createWithBMFont(GFFONT("font_movecounter.fnt"), "0");
-    petMoveCounter_ = moves != nullptr ? static_cast<engine::Node*>(moves) : engine::Node::create();
-    petMoveCounter_->setVisible(false);
-    petMoveCounter_->setPosition(win.width / 2, 0);
-    addChild(petMoveCounter_, 2);
+    petMoveLabel_ = stagekit::fontLabel("font_movecounter.fnt", "0");
+    petMoveLabel_->setName("petMoveCounter");
+    petMoveLabel_->setVisible(false);
+    petMoveLabel_->setPosition(win.width / 2, panelHeight / 2);
+    addChild(petMoveLabel_, 2);
+
+    menu_ = engine::Menu::create();
+    menu_->setPosition(0, 0);
+    addChild(menu_, 13);
+    pauseBtn_ = stagekit::frameButton("butt_pause.png", [this](engine::Ref*) { onPauseBtnClicked(); });
+    if (pauseBtn_ != nullptr) {
+        pauseBtn_->setName("pauseBtn");
+        const engine::Size s = pauseBtn_->getContentSize();
+        pauseBtn_->setPosition(win.width - s.width / 2 - 5, win.height - s.height / 2 - 5);
+        menu_->addChild(pauseBtn_);
+    }
+
+    setupObjectiveDisplay();
+
+    engine::Sprite* counter = stagekit::frameSprite(isTimeMode() ? "timeleft.png" : "movesleft.png");
+    counter->setName("counter");
+    const engine::Size cs = counter->getContentSize();
+    counter->setPosition(cs.width / 2.3f + 10, win.height - cs.height / 1.4f);
+    addChild(counter, 6);
+    counterLabel_ = stagekit::fontLabel(isTimeMode() ? "font_timecounter.fnt" : "font_movecounter.fnt", "0");
+    counterLabel_->setName("counterLabel");
+    addChild(counterLabel_, 6);
+    setupCounter();
+    const float drop = counterLabel_->getContentSize().height / 1.8f + (isTimeMode() ? 5 : 3);
+    counterLabel_->setPosition(counter->getPositionX() - 4, counter->getPositionY() - drop);
+}
+
+void StageScreen::setupObjectiveDisplay() {
+    const engine::Size panel = scorePanel_->getContentSize();
+    const int objective = stage_.objective;
+    if (objective == 1 || objective == 10) {
+        engine::Sprite* icon = stagekit::frameSprite("obs_sludge.png");
+        icon->setName("sludgeTopObject");
+        icon->setPosition(panel.width / 1.179f, panel.height / 1.9f);
+        scorePanel_->addChild(icon);
+        const int sludge = board_ != nullptr ? board_->getSludgeCount() : 0;
+        engine::Label* count = labelIn(icon, kObstacleFont, std::to_string(sludge), "sludgeCountLabel");
+        count->setPosition(icon->getContentSize().width / 1.2f, count->getContentSize().height / 4.8f);
+    } else if (objective == 8 || objective == 9) {
+        const float x = panel.width / 1.176f;
+        labelIn(scorePanel_, kObstacleFont, stagekit::localized("Reach"), "reachLabel")
+            ->setPosition(x, panel.height / 1.3f);
+        engine::Label* target =
+            labelIn(scorePanel_, kObstacleFont, std::to_string(stage_.objectivescore), "objectiveScoreLabel");
+        target->setColor(kTargetScoreColour);
+        target->setPosition(x, panel.height / 1.96f);
+        labelIn(scorePanel_, kObstacleFont, stagekit::localized("Score"), "scoreWordLabel")
+            ->setPosition(x, panel.height / 3.4f);
+    } else if (objective == 12) {
+        engine::Sprite* icon = stagekit::frameSprite("obs_boss.png");
+        icon->setName("enemyTopObject");
+        icon->setPosition(panel.width / 1.179f, panel.height / 2);
+        scorePanel_->addChild(icon);
+        const int enemies = board_ != nullptr ? board_->getEnemyCount() : 0;
+        engine::Label* count = labelIn(icon, kObstacleFont, std::to_string(enemies), "enemyCountLabel");
+        const engine::Size is = icon->getContentSize();
+        count->setPosition(is.width, is.height / 6);
+    } else if (stage_.bosslevel) {
+        engine::Sprite* icon = stagekit::frameSprite("obs_boss.png");
+        icon->setName("sludgeTopObject");
+        icon->setPosition(panel.width / 1.179f, panel.height / 1.56f);
+        scorePanel_->addChild(icon);
+        const int hp = board_ != nullptr ? std::max<int>(0, board_->getBossHp()) : 0;
+        engine::Label* label =
+            labelIn(icon, kObstacleFont, stagekit::localizedNumbers("%d", {hp}), "bossHpLabel");
+        label->setColor(kBossHpColour);
+        const engine::Size ls = label->getContentSize();
+        label->setPosition(ls.width / 2, -ls.height / 2.2f);
+        engine::Sprite* base = stagekit::frameSprite("hpbartop_base.png");
+        base->setName("bosshpbase");
+        base->setPosition(panel.width / 2, -panel.height / 20);
+        scorePanel_->addChild(base);
+        bossBar_ = stagekit::leftBar("hpbartop_boss.png");
+        if (bossBar_ != nullptr) {
+            bossBar_->setName("bossBar");
+            bossBar_->setPercentage(100);
+            const engine::Size bs = base->getContentSize();
+            bossBar_->setPosition(bs.width / 2, bs.height / 2);
+            base->addChild(bossBar_);
+        }
+    }
+}
+
+void StageScreen::setupCounter() {
+    const int32_t start = isTimeMode() ? stage_.timeseconds : stage_.moves;
+    counter_ = static_cast<uint16_t>(std::clamp<int32_t>(start, 0, 0xFFFF));
+    counterLabel_->setString(std::to_string(counter_));
+    if (isTimeMode()) {
+        if (counter_ > 99)
+            counterLabel_->setScale(0.85f);
+        scheduleTimeTick();
+    }
+}
+
+void StageScreen::scheduleTimeTick() {
+    // The timer belongs to the layer, so it stops whenever the layer is paused.
+    unschedule(kTickKey);
+    if (counter_ > 0)
+        schedule([this](float dt) { updateTimeCounterLabel(dt); }, 1.0f, counter_ - 1u, 1.0f, kTickKey);
+}
+
+void StageScreen::initTutorial() {
+    if (engine::KeyValueStore::getInstance()->getBoolForKey(kSkipTutorialKey)) {
+        engine::logLine("StageScreen::initTutorial skipped");
+        return;
+    }
+    for (const TutorialConfig& config : TutorialConfig::getTutorialConfig(zone_.get())) {
+        Tutorial* tutorial = Tutorial::create(config);
+        if (tutorial == nullptr)
+            continue;
+        tutorials_.push_back(tutorial);
+        tutorial->setPosition(0, 0);
+        tutorial->setPlainDialogueBox();
+        tutorial->setDelegate(this);
+        addChild(tutorial, 41);
+        tutorialStepCount_ = static_cast<int16_t>(tutorial->getNumTutorialSequence());
+    }
+}
+
+void StageScreen::setEnabled(bool enabled) {
+    if (petPanel_ != nullptr)
+        petPanel_->setEnabled(enabled);
+    if (board_ != nullptr) {
+        if (enabled)
+            board_->resumeGame();
+        else
+            board_->pauseGame();
+    }
+    if (objectivesBtn_ != nullptr)
+        objectivesBtn_->setEnabled(enabled);
+    if (counter_ != 0) {
+        if (enabled)
+            resume();
+        else
+            pause();
+    }
+}
+
+void StageScreen::blockTouch(bool block) {
+    if (block) {
+        if (!touchBlocker_)
+            touchBlocker_ = createBlockingLayout();
+        if (touchBlocker_ && touchBlocker_->getParent() == nullptr)
+            addChild(touchBlocker_.get(), 30);
+        return;
+    }
+    if (touchBlocker_)
+        touchBlocker_->removeFromParent();
+    touchBlocker_.reset();
+}
+
+void StageScreen::shakeScreen(int strength) {
+    if (isScheduled(kShakeKey))
+        return;
+    const int s = std::max(1, strength);
+    schedule(
+        [this, s](float dt) {
+            shakeElapsed += dt;
+            const float p = shakeElapsed / kShakeSeconds;
+            const float d = std::clamp(2 * p - 1, 0.0f, 1.0f);
+            const float damping = 1.0f;
+            // The C generator, so that shaking leaves the game's seeded draws alone.
+            const float x = (static_cast<float>(std::rand() % s) - 0.5f) * (1 - d) * damping;
+            const float y = (static_cast<float>(std::rand() % s) - 0.5f) * (1 - d) * damping;
+            setPosition(x, y);
+            if (shakeElapsed >= kShakeSeconds) {
+                shakeElapsed = 0;
+                unschedule(kShakeKey);
+                setPosition(0, 0);
+            }
+        },
+        kShakeKey);
+}
+
+void StageScreen::addCheckerInfo() {
+    const engine::Size win = stagekit::winSize();
+    addBlockingLayoutTop(this);
+    engine::Sprite* cover = stagekit::colourSprite(engine::Color3B::BLACK, win);
+    cover->setName("checkerInfo");
+    cover->setOpacity(191);
+    cover->setPosition(win.width / 2, win.height / 2);
+    addChild(cover, 999);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("PetAtlas/pbpets1.plist");
+    const auto drops =
+        PetDrop::getInstance()->getPetDropsByZoneAndLevel(zone_->getJsonFileName(), stageIndex_);
+    float y = win.height - 40;
+    auto line = [cover, win, &y](const std::string& text) {
+        engine::Label* label = stagekit::fontLabel("font_italicbold.fnt", text);
+        label->setPosition(win.width / 2, y);
+        cover->addChild(label);
+        y -= 30;
+    };
+    line(stagekit::fillNumbers("tier %d", {stage_.tier}));
+    line(stagekit::fillNumbers("numGemPets %d", {static_cast<int>(drops.size())}));
+    for (const auto& drop : drops) {
+        engine::Sprite* pet = stagekit::frameSprite(std::to_string(drop.id) + ".png");
+        pet->setPosition(win.width / 3, y);
+        cover->addChild(pet);
+        line(std::to_string(drop.percentage));
+    }
+}
+
+void StageScreen::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    if (bannerShowing_ || bannerDone_)
+        return;
+    engine::ValueMap params = trackingParams();
+    TrackingManager::logEvent("Scene Game", params);
+    TrackingManager::logEvent("Action Game Start", params);
+    params["State"] = engine::Value("Start");
+    TrackingManager::startTimedEvent("Duration Game", params);
+    initLevelNamePopup();
+}
+
+void StageScreen::initLevelNamePopup() {
+    bannerShowing_ = true;
+    setEnabled(false);
+    LevelNamePopup* banner = LevelNamePopup::create(stage_.levelname);
+    if (banner == nullptr) {
+        onLevelNamePopupDone();
+        return;
+    }
+    banner->setDelegate(this);
+    addChild(banner, 99);
+    banner->show();
+}
+
+void StageScreen::onLevelNamePopupDone() {
+    bannerShowing_ = false;
+    bannerDone_ = true;
+    setEnabled(true);
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->dispatchCustomEvent(kStartedEvent);
+    scheduleOnce([this](float) { onGameStartedFor2Seconds(); }, kStartedSeconds, "onGameStartedFor2Seconds");
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    if (store->getBoolForKey(kSkipTutorialKey))
+        summonFreePet();
+    store->setBoolForKey(kSkipTutorialKey, false);
 }
 
 void StageScreen::onGameStartedFor2Seconds() {
@@ -144,233 +493,20 @@ void StageScreen::onGameStartedFor2Seconds() {
                                                                                this);
 }
 
-// ---------------------------------------------------------------- counting and objectives
-
-void StageScreen::afterPlayerMove() {
-    if (isTimeMode())
-        return;
-    if (counter_ > 0)
-        --counter_;
-    if (counter_ == 0 && !outOfCounter_) {
-        outOfCounter_ = true;
-        if (board_ != nullptr) {
-            board_->setGameOver(true);
-            board_->setAllowGlimmerRush(objectiveReached_);
-        }
-    }
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kAfterPlayerMoveEvent);
-}
-
-void StageScreen::updateTimeCounterLabel(float) {
-    if (counter_ > 0)
-        --counter_;
-    if (counter_ != 0 || outOfCounter_ || gameEnded_)
-        return;
-    outOfCounter_ = true;
-    if (board_ == nullptr)
-        return;
-    board_->setAllowGlimmerRush(objectiveReached_);
-    board_->setGameOver(true);
-    // A board waiting for the player ends at once; a running turn ends the stage by itself.
-    if (board_->isAllowMove()) {
-        board_->setEnabled(false);
-        board_->gameOver();
-    }
-}
-
-void StageScreen::onScoreUpdate(unsigned short score) {
-    score_ = score;
-    // One report lights at most one star.
-    if (stars_ < 3 && stage_.maxbar[stars_] > 0 && score >= stage_.maxbar[stars_])
-        ++stars_;
-    const bool scoreObjective = stage_.objective == 8 || stage_.objective == 9;
-    if (scoreObjective && !objectiveReached_ && static_cast<int32_t>(score) >= stage_.objectivescore)
-        objectiveReached();
-}
-
-void StageScreen::updateSludgeCount() {
-    if ((stage_.objective != 1 && stage_.objective != 10) || objectiveReached_ || board_ == nullptr)
-        return;
-    engine::log("StageScreen::updateSludgeCount sludgeCount:%d", board_->getSludgeCount());
-    if (board_->getSludgeCount() == 0)
-        objectiveReached();
-}
-
-void StageScreen::updateEnemyCount() {
-    if (stage_.objective != 12 || objectiveReached_ || board_ == nullptr)
-        return;
-    if (board_->getEnemyCount() == 0)
-        objectiveReached();
-}
-
-void StageScreen::onBossGetKilled() {
-    if ((stage_.objective == 2 || stage_.bosslevel) && !objectiveReached_)
-        objectiveReached();
-}
-
-void StageScreen::objectiveReached() {
-    objectiveReached_ = true;
-    GFAudio::playSound("gamewin1.mp3");
-    if (board_ != nullptr) {
-        board_->setGameOver(true);
-        board_->setAllowGlimmerRush(true);
-    }
-}
-
-void StageScreen::onGlimmerFlushPetSpawned() {
-    if (isTimeMode())
-        counter_ = counter_ < 4 ? 0 : static_cast<uint16_t>(counter_ - 3);
-    else if (counter_ > 0)
-        --counter_;
-}
-
-// ---------------------------------------------------------------- the end of the stage
-
-void StageScreen::afterGameOver() {
-    if (gameEnded_)
-        return;
-    gameEnded_ = true;
-    unschedule(kTickKey);
-    engine::log("StageScreen::afterGameOver objective %s, score %u", objectiveReached_ ? "reached" : "missed",
-                static_cast<unsigned>(score_));
-    if (objectiveReached_) {
-        scheduleOnce([this](float) { victory(); }, 0.6f, "victory");
-    } else if (gameStarted_) {
-        // No continue offer yet: the stage is given up, which costs its life.
-        GFAudio::playSound("gamefail.mp3");
-        runDefeatedAnimation();
-    }
-}
-
-void StageScreen::victory() {
-    if (!zone_)
-        return;  // the scene is leaving
-    victory_ = true;
-    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    store->setBoolForKey(kGameStartKey, false);
-    if (zone_->getJsonFileName() == "prologue2" && stageIndex_ == 1)
-        store->setBoolForKey(kDuskfangJustFreeKey, true);
-    updateZoneProgress();
-    GFAudio::playSound("vo_stageclear.mp3");
-    GFAudio::playSound("gamewin2.mp3");
-}
-
-void StageScreen::updateZoneProgress() {
-    if (!zone_ || zoneKey_ == "arena")
-        return;  // the arena keeps its own progress
-    LevelZone::StageProgress progress = zone_->getSelectedStage();
-    bool changed = false;
-    if (progress.lmaxscore < score_) {
-        progress.lmaxscore = score_;
-        newRecord_ = true;
-        changed = true;
-    }
-    if (progress.stars < stars_) {
-        progress.stars = stars_;
-        changed = true;
-    }
-    if (changed)
-        zone_->updateProgress(progress);
-    if (stage_.bosslevel && objectiveReached_) {
-        zone_->addBossKilledNum();
-        if (zone_->getBossKilledNum() == 1) {
-            PlayerInfo* player = PlayerInfo::getInstance();
-            player->addGem(3);
-            player->savePlayerInfo();
-            DataBulletinBoard<std::shared_ptr<std::string>>::Instance()->post(
-                kBossKilledOnceTitle, std::make_shared<std::string>(zone_->getZoneShortName()));
-        }
-        changed = true;
-    }
-    if (changed && zone_->getBossKilledNum() != 0)
-        zone_->unlockNextZone();
-    bool unlocked = false;
-    if (zone_->isNextStageLocked()) {
-        zone_->unlockNextStage();
-        unlocked = true;
-    }
-    if (changed || unlocked)
-        zone_->saveStageProgress();
-}
-
-void StageScreen::runDefeatedAnimation() {
-    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    PlayerInfo* player = PlayerInfo::getInstance();
-    if (player->getNumOfLives() == static_cast<unsigned>(kFullLives))
-        store->setIntegerForKey(kTimeLeftKey, kSecondsPerLife);
-    player->deductLive();
-    player->savePlayerInfo();
-    store->setBoolForKey(kGameStartKey, false);
-}
-
-// ---------------------------------------------------------------- the board's other reports
-
-void StageScreen::onGameStart() {
-    if (gameStarted_)
-        return;
-    gameStarted_ = true;
-    engine::KeyValueStore::getInstance()->setBoolForKey(kGameStartKey, true);
-}
-
-void StageScreen::onSludgeCountUpdate() {
-    updateSludgeCount();
-}
-
-void StageScreen::onEnemyCountUpdate() {
-    updateEnemyCount();
-}
-
-void StageScreen::onGemCollected(PetType type) {
-    const int slot = static_cast<int>(type) - 1;
-    if (slot >= 0 && slot < static_cast<int>(gemCount_.size()) &&
-        gemCount_[static_cast<size_t>(slot)] < 0xFFFF)
-        ++gemCount_[static_cast<size_t>(slot)];
-}
-
-engine::Vec2 StageScreen::getRefGemCollectedPosition() const {
-    return gemCollected_ != nullptr ? gemCollected_->getPosition() : engine::Vec2();
-}
-
-FriendData StageScreen::getPetPanelFriendData() const {
-    return friendData_;
-}
-
-engine::Vec2 StageScreen::onDropGemCollected(DropGem* drop) {
-    engine::logLine("StageScreen::onDropGemCollected");
-    if (drop != nullptr)
-        drops_.push_back(drop->getItemOrPetDropInfo());
-    return getRefGemCollectedPosition();
-}
-
-void StageScreen::onGemGemCollected() {
-    gemGemGot_ = true;
-}
-
-void StageScreen::onEggGemCollected() {
-    eggGot_ = true;
-}
-
-void StageScreen::onHeartGemCollected() {
-    heartGot_ = true;
-}
-
-void StageScreen::onFinishAllDrop() {
-    engine::logLine("StageScreen::onFinishAllDrop");
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kFinishAllDropEvent);
-}
-
-void StageScreen::onPetMoveCounterUpdate(const engine::Vec2& point, int moves) {
-    petMoveCounter_->setPosition(point);
-    if (auto* label = dynamic_cast<engine::Label*>(petMoveCounter_))
-        label->setString(std::to_string(moves));
-    petMoveCounter_->setVisible(true);
-}
-
-void StageScreen::onPetMoveCounterUpdateShouldHide() {
-    petMoveCounter_->setVisible(false);
+engine::ValueMap StageScreen::trackingParams() const {
+    engine::ValueMap params;
+    params["Stage"] = engine::Value(stageIndex_);
+    params["Area"] = engine::Value(zone_ ? zone_->getZoneName() : std::string());
+    return params;
 }
 
 void StageScreen::onExitTransitionDidStart() {
     engine::Layer::onExitTransitionDidStart();
     zone_.reset();
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->removeEventListenersForTarget(this);
+    if (runningTutorial_ != nullptr)
+        runningTutorial_->removeAllListeners();
+    for (Tutorial* tutorial : tutorials_)
+        tutorial->removeAllListeners();
 }

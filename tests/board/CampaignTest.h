@@ -14,7 +14,7 @@ class CampaignTest : public engine::testing::EngineTest {
 protected:
     CampaignTest() { gftest::prepareCampaignAssets(GF_BUILT_ASSETS_DIR); }
 
-    // "zone:index", seeded; null (with a failure) when it cannot be opened.
+    // "zone:index", seeded, once its banner has run; null (with a failure) when it cannot be opened.
     StageMap* open(const std::string& name, uint32_t seed) {
         gftest::seedGame(seed);
         std::string zone;
@@ -22,6 +22,11 @@ protected:
         std::string error;
         if (!gftest::parseStageName(name, zone, index) || !stage_.open(zone, index, error)) {
             ADD_FAILURE() << name << ": " << error;
+            return nullptr;
+        }
+        // The stage-name banner holds the board first.
+        if (!runUntil([this] { return stage_.started(); }, 5)) {
+            ADD_FAILURE() << name << ": the stage did not start";
             return nullptr;
         }
         return stage_.board();

@@ -401,8 +401,7 @@ TEST_F(LevelUpScreenTest, PetBoxButtonNeedsTheStarterAndGivesWayToTheBossStory) 
     EXPECT_EQ(menuState, 2);
 
     // Posted the way the stage posts it.
-    DataBulletinBoard<std::shared_ptr<std::string>>::Instance()->post(LevelUpScreen::kBossKilledOnceTitle,
-                                                                      std::make_shared<std::string>("red1"));
+    DataBulletinBoard<std::string>::Instance()->post(LevelUpScreen::kBossKilledOnceTitle, std::string("red1"));
     screen = show(zone.get(), StageResult());
     skip();
     tapNode(screen->getPetBoxMenu()->getChildByName("petBoxBtn"));

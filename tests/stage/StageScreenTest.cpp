@@ -37,11 +37,17 @@ protected:
         if (!zone_)
             return nullptr;
         zone_->selectStage(index);
+        // The stage's own tutorial would hold the board until its touch.
+        engine::KeyValueStore::getInstance()->setBoolForKey(StageScreen::kSkipTutorialKey, true);
         engine::Scene* scene = StageScreen::createScene(zone_.get());
         engine::Director::getInstance()->runWithScene(scene);
         step();
-        return scene->getChildren().empty() ? nullptr
-                                            : dynamic_cast<StageScreen*>(scene->getChildren().front());
+        StageScreen* screen =
+            scene->getChildren().empty() ? nullptr : dynamic_cast<StageScreen*>(scene->getChildren().front());
+        // The board takes moves once the stage-name banner has run.
+        if (screen != nullptr)
+            runUntil([screen] { return screen->isBannerDone(); }, 5);
+        return screen;
     }
 
     // A drag over a swap of two free colour gems that lines up three.
@@ -159,6 +165,10 @@ TEST_F(StageScreenTest, AStageLostAfterTheFirstMoveCostsALife) {
     ASSERT_TRUE(runUntil([screen] { return screen->isGameEnded(); }, 5));
     EXPECT_FALSE(board->isGlimmerRushStarted()) << "a lost stage gets no bonus";
     EXPECT_FALSE(screen->isVictory());
+    // The continue offer comes first; giving up there pays the life.
+    ASSERT_NE(screen->getPauseOverlay(), nullptr);
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfLives(), lives);
+    screen->onPauseLeaveBtnClicked();
     EXPECT_EQ(PlayerInfo::getInstance()->getNumOfLives(), lives - 1);
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
     EXPECT_EQ(store->getIntegerForKey(StageScreen::kTimeLeftKey), 1800);

@@ -14,6 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Scene.h"
 #include "stage/StageScreen.h"
@@ -98,6 +99,8 @@ bool CampaignStage::open(const std::string& zoneKey, int index, std::string& err
         return false;
     }
     zone_->selectStage(static_cast<uint16_t>(index));
+    // A tutorial step would hold the board until its own touch comes.
+    engine::KeyValueStore::getInstance()->setBoolForKey(StageScreen::kSkipTutorialKey, true);
     engine::Scene* scene = StageScreen::createScene(zone_.get());
     screen_ = scene != nullptr && !scene->getChildren().empty()
                   ? dynamic_cast<StageScreen*>(scene->getChildren().front())
@@ -107,6 +110,7 @@ bool CampaignStage::open(const std::string& zoneKey, int index, std::string& err
         screen_ = nullptr;
         return false;
     }
+    scene_ = scene;
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene() == nullptr)
         director->runWithScene(scene);
@@ -117,6 +121,10 @@ bool CampaignStage::open(const std::string& zoneKey, int index, std::string& err
 
 StageMap* CampaignStage::board() const {
     return screen_ != nullptr ? screen_->getStageMap() : nullptr;
+}
+
+bool CampaignStage::started() const {
+    return screen_ != nullptr && screen_->isBannerDone();
 }
 
 bool CampaignStage::ended() const {
@@ -156,7 +164,8 @@ PlayOutcome playToEnd(BoardBot& bot, CampaignStage& stage, const PlayLimits& lim
     };
     PlayOutcome outcome = PlayOutcome::TooManyMoves;
     // The board takes touches only once its scene runs.
-    const bool running = bot.runUntil([board] { return board->isRunning(); }, 1.0f);
+    const bool running = bot.runUntil([board] { return board->isRunning(); }, 1.0f) &&
+                         bot.runUntil([&stage] { return stage.started(); }, 5.0f);
     if (!running || !bot.waitForPlayer(*board, limits.settleSeconds, ended)) {
         outcome = PlayOutcome::Stalled;
     } else {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Scene.h"
 #include "game/BoardBot.h"
 
 class LevelZone;
@@ -33,19 +35,24 @@ bool parseStageName(const std::string& text, std::string& zoneKey, int& index);
 // A stage of the sample campaign running in its stage scene.
 class CampaignStage {
 public:
-    // Selects the stage on its zone and runs its scene (replacing the running one); false with the
-    // reason for an unknown zone, a stage outside the zone or a board that cannot be set up.
+    // Selects the stage on its zone and runs its scene (replacing the running one), with the stage's
+    // tutorials skipped as after a retry; false with the reason for an unknown zone, a stage outside
+    // the zone or a board that cannot be set up.
     bool open(const std::string& zoneKey, int index, std::string& error);
 
     StageScreen* screen() const { return screen_; }
     StageMap* board() const;
     LevelZone* zone() const { return zone_.get(); }
+    // The stage-name banner has run: the board takes moves.
+    bool started() const;
     // The board has told the scene the stage is over.
     bool ended() const;
 
 private:
     std::shared_ptr<LevelZone> zone_;
-    StageScreen* screen_ = nullptr;  // owned by the running scene
+    StageScreen* screen_ = nullptr;  // in scene_
+    // Held so that the screen and its board outlive the change to the result scene or the world map.
+    engine::RefPtr<engine::Scene> scene_;
 };
 
 // One move of a bot's play, once the board waits again (or the stage has ended).

@@ -1,0 +1,584 @@
+// The stage scene around the board: its banner, display, clock, stars, the end of the stage and what it
+// does with the board's and the tutorial's reports.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlayerInfo.h"
+#include "board/DropGem.h"
+#include "board/StageMap.h"
+#include "data/LevelZoneContainer.h"
+#include "data/PetBox.h"
+#include "data/PetLeader.h"
+#include "data/PetMaster.h"
+#include "data/ZoneLockContainer.h"
+#include "engine/director/Director.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ProgressSprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteMenuItem.h"
+#include "stage/GameOverScreen.h"
+#include "stage/PauseScreen.h"
+#include "stage/StageBattleStats.h"
+#include "stage/StagePetBattleStats.h"
+#include "stage/StageScreen.h"
+#include "testing/EngineTest.h"
+#include "ui/HeaderBar.h"
+#include "ui/NoGemsPopup.h"
+#include "ui/NodeUtils.h"
+#include "utils/DataBulletinBoard.h"
+#include "utils/DataBulletinManager.h"
+
+namespace {
+
+engine::EventDispatcher* events() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+engine::KeyValueStore* store() {
+    return engine::KeyValueStore::getInstance();
+}
+
+// The sample campaign from the built asset folder, searched as the game searches it.
+class StageScenePlayTest : public engine::testing::EngineTest {
+protected:
+    StageScenePlayTest() {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(GF_BUILT_ASSETS_DIR);
+        files->setSearchPaths({writablePath(), "hd", "databases", "BlastsJSON", "BlastsJSONEnemy",
+                               "Particles", "Particles/stageplist", "Particles/petplist"});
+        engine::Director::getInstance()->setContentScaleFactor(2);
+        engine::Assets::setMissingAssetPolicy(engine::Assets::Placeholder);
+        // The game's records outlive a test: each starts from a fresh player and campaign.
+        LevelZoneContainer::resetInstance();
+        ZoneLockContainer::resetInstance();
+        PlayerInfo::getInstance()->reset();
+        PetBox::getInstance()->reset();
+        PetLeader::Instance()->reset();
+    }
+
+    ~StageScenePlayTest() override {
+        for (const auto& listener : listeners_)
+            events()->removeEventListener(listener.get());
+    }
+
+    // Stage `index` of the zone in a running scene; with `skipTutorials` as after a retry. Returns at
+    // once, with the banner just begun.
+    StageScreen* open(const std::string& zoneKey, uint16_t index, bool skipTutorials = true) {
+        zone_ = LevelZoneContainer::Instance()->getLevelZone(zoneKey);
+        if (!zone_)
+            return nullptr;
+        zone_->selectStage(index);
+        store()->setBoolForKey(StageScreen::kSkipTutorialKey, skipTutorials);
+        engine::Scene* scene = StageScreen::createScene(zone_.get());
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr)
+            director->runWithScene(scene);
+        else
+            director->replaceScene(scene);
+        step();
+        return scene->getChildren().empty() ? nullptr
+                                            : dynamic_cast<StageScreen*>(scene->getChildren().front());
+    }
+
+    // The same, once the banner has run and the board waits for the player.
+    StageScreen* openStarted(const std::string& zoneKey, uint16_t index) {
+        StageScreen* screen = open(zoneKey, index);
+        if (screen == nullptr || screen->getStageMap() == nullptr)
+            return nullptr;
+        StageMap* board = screen->getStageMap();
+        if (!runUntil([screen, board] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10))
+            return nullptr;
+        return screen;
+    }
+
+    // Counts the posts of a custom event.
+    int* count(const std::string& event) {
+        counts_.push_back(std::make_unique<int>(0));
+        int* n = counts_.back().get();
+        listeners_.push_back(events()->addCustomEventListener(
+            event, [n](engine::CustomEvent*) { ++*n; }, 2));
+        return n;
+    }
+
+    static std::string runningName() {
+        const engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+        return s != nullptr ? s->getName() : "";
+    }
+
+    std::shared_ptr<LevelZone> zone_;
+    std::vector<std::unique_ptr<int>> counts_;
+    std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
+};
+
+// ---------------------------------------------------------------- set-up and display
+
+TEST_F(StageScenePlayTest, TheBannerHoldsTheStageThenStartsItAndClearsTheSkipFlag) {
+    int* started = count(StageScreen::kStartedEvent);
+    int* twoSeconds = count(StageScreen::kStartedFor2SecondsEvent);
+    StageScreen* screen = open("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    StageMap* board = screen->getStageMap();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(screen->getTutorials().empty()) << "skipped as after a retry";
+
+    // The display the tutorial data and the other screens find by name.
+    for (const char* name : {"counter", "counterLabel", "gemCollected", "eggCollected", "heartCollected",
+                             "coinGoldCollected", "coinSilverCollected"})
+        EXPECT_NE(screen->getChildByName(name), nullptr) << name;
+    EXPECT_EQ(screen->getCounterLabel()->getString(), "20");
+    EXPECT_EQ(screen->getPauseButton()->getName(), "pauseBtn");
+    EXPECT_NE(seekNodeByName(screen->getScorePanel(), "objectiveScoreLabel"), nullptr) << "a score objective";
+    EXPECT_FALSE(screen->getHeaderBar()->isVisible());
+
+    ASSERT_TRUE(screen->isBannerShowing());
+    EXPECT_TRUE(board->isGamePaused());
+    EXPECT_TRUE(screen->isPaused()) << "the stage's timers wait for the banner";
+    EXPECT_EQ(*started, 0);
+
+    ASSERT_TRUE(runUntil([screen] { return screen->isBannerDone(); }, 5));
+    EXPECT_FALSE(board->isGamePaused());
+    EXPECT_EQ(*started, 1);
+    EXPECT_FALSE(store()->getBoolForKey(StageScreen::kSkipTutorialKey, true));
+    runFor(1.9f);
+    EXPECT_EQ(*twoSeconds, 0);
+    runFor(0.2f);
+    EXPECT_EQ(*twoSeconds, 1);
+}
+
+TEST_F(StageScenePlayTest, AStagesTutorialsAreCreatedUnlessSkippedAndHoldTheBonus) {
+    StageScreen* screen = open("prologue1", 0, false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->getTutorials().size(), 1u);
+    EXPECT_EQ(screen->getTutorialStepCount(), 2);
+    EXPECT_FALSE(screen->onGlimmerrushShouldStart()) << "no bonus before the tutorial has ended";
+}
+
+TEST_F(StageScenePlayTest, TheLentPetTakesTheOrangeSlotOfTheFirstPrologueStagesOnly) {
+    struct Case {
+        const char* zone;
+        uint16_t index;
+        bool lent;
+    };
+    std::vector<PetMember> own(6);
+    own[1] = PetMaster::Instance()->getPetById(903);
+    for (const Case& c :
+         {Case{"prologue1", 3, true}, Case{"prologue2", 1, true}, Case{"prologue2", 2, false}}) {
+        PetBox::getInstance()->setTeamArr(own);
+        ASSERT_NE(open(c.zone, c.index), nullptr) << c.zone;
+        const std::vector<PetMember> team = PetBox::getInstance()->getTeamArrForStage();
+        ASSERT_GE(team.size(), 2u);
+        EXPECT_EQ(team[1].getPetID(), c.lent ? StageScreen::kLentPetId : 903) << c.zone << ":" << c.index;
+    }
+}
+
+TEST_F(StageScenePlayTest, QuickHitsMakeOneShakeOfHalfASecond) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    screen->onEnemyHitCritical();
+    runFor(0.3f);
+    screen->onPetGetHurt();
+    runFor(0.25f);
+    EXPECT_FALSE(screen->isScheduled(StageScreen::kShakeKey));
+    EXPECT_EQ(screen->getPosition(), engine::Vec2(0, 0));
+}
+
+TEST_F(StageScenePlayTest, TheSceneTopLeftFrameFollowsTheWindowsRatio) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        float width, height;
+        engine::ResolutionPolicy policy;
+        float x;
+    };
+    for (const Case& c : {Case{640, 960, engine::ResolutionPolicy::FIXED_HEIGHT, 0},
+                          Case{768, 1024, engine::ResolutionPolicy::FIXED_HEIGHT, 20},
+                          Case{768, 1024, engine::ResolutionPolicy::FIXED_WIDTH, 0}}) {
+        view->setFrameSize(engine::Size(c.width, c.height));
+        view->setDesignResolutionSize(320, 480, c.policy);
+        EXPECT_EQ(screen->getReferenceFramePosition("FRAME_STAGE_SCENE_TOP_LEFT"), engine::Vec2(c.x, 0))
+            << c.width << " x " << c.height;
+    }
+    EXPECT_EQ(screen->getReferenceFramePosition("FRAME_NOWHERE"), engine::Vec2(0, 0));
+}
+
+// ---------------------------------------------------------------- the clock and the continue offer
+
+TEST_F(StageScenePlayTest, TimeModeTicksAfterTheBannerEndsAtZeroAndSellsFifteenSeconds) {
+    StageScreen* screen = open("bonus1", 2);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->isTimeMode());
+    StageMap* board = screen->getStageMap();
+    ASSERT_EQ(screen->getCounter(), 90);
+    ASSERT_TRUE(
+        runUntil([screen, board] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10));
+    EXPECT_EQ(screen->getCounter(), 90) << "no tick under the banner";
+    runFor(1.05f);
+    EXPECT_EQ(screen->getCounter(), 89);
+
+    // The clock runs out while the board waits: the game ends at once, with the offer in time mode.
+    while (screen->getCounter() > 0)
+        screen->updateTimeCounterLabel(1);
+    ASSERT_TRUE(screen->isGameEnded());
+    EXPECT_TRUE(screen->isOutOfCounter());
+    auto* offer = dynamic_cast<GameOverScreen*>(screen->getPauseOverlay());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getGameOverMode(), GameOverScreen::AddTime);
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfLives(), 5u) << "the offer costs nothing yet";
+
+    // Without a gem the no-gems popup comes and nothing is sold.
+    PlayerInfo* player = PlayerInfo::getInstance();
+    player->deductGems(player->getNumOfGems());
+    screen->onPauseContinueBtnClicked();
+    bool popup = false;
+    for (engine::Node* child : screen->getChildren())
+        popup = popup || dynamic_cast<NoGemsPopup*>(child) != nullptr;
+    EXPECT_TRUE(popup);
+    EXPECT_EQ(screen->getCounter(), 0);
+
+    player->addGem(2);
+    screen->onPauseContinueBtnClicked();
+    EXPECT_EQ(screen->getCounter(), 15);
+    EXPECT_EQ(player->getNumOfGems(), 1u);
+    EXPECT_FALSE(screen->isOutOfCounter());
+    EXPECT_FALSE(screen->isGameEnded());
+    EXPECT_EQ(screen->getPauseOverlay(), nullptr);
+    EXPECT_EQ(screen->getTouchBlocker(), nullptr);
+    EXPECT_FALSE(board->isGameOverSet());
+    ASSERT_TRUE(runUntil([board] { return board->isAwaitingPlayer(); }, 10));
+    runFor(1.05f);
+    EXPECT_EQ(screen->getCounter(), 14) << "the one-second tick runs again";
+}
+
+TEST_F(StageScenePlayTest, PauseOffersRetryOnlyOnceTheGameHasStartedAndContinueResumes) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    int* pressed = count(StageScreen::kPauseButtonPressedEvent);
+    engine::Director* director = engine::Director::getInstance();
+    for (bool started : {false, true}) {
+        if (started)
+            screen->onGameStart();
+        screen->onPauseBtnClicked();
+        ASSERT_NE(screen->getPauseOverlay(), nullptr);
+        EXPECT_EQ(screen->getPauseOverlay()->getMode(),
+                  started ? PauseScreen::ContinueRetryGiveUp : PauseScreen::ContinueGiveUp);
+        EXPECT_TRUE(director->isPaused());
+        EXPECT_TRUE(screen->getHeaderBar()->isVisible());
+        EXPECT_TRUE(screen->getStageMap()->isGamePaused());
+        screen->onPauseContinueBtnClicked();
+        EXPECT_FALSE(director->isPaused());
+        EXPECT_EQ(screen->getPauseOverlay(), nullptr);
+        EXPECT_FALSE(screen->getHeaderBar()->isVisible());
+        EXPECT_FALSE(screen->getStageMap()->isGamePaused());
+        EXPECT_TRUE(screen->getPauseButton()->isEnabled());
+    }
+    EXPECT_EQ(*pressed, 2);
+    runFor(0.1f);  // the closed overlay goes with the frame
+}
+
+// ---------------------------------------------------------------- score, stars and the objective
+
+TEST_F(StageScenePlayTest, OneScoreReportLightsOneStar) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    screen->onScoreUpdate(2500);  // past the first two thresholds
+    runFor(0.2f);
+    EXPECT_EQ(screen->getStars(), 1);
+    screen->onScoreUpdate(2600);
+    runFor(0.8f);
+    EXPECT_EQ(screen->getStars(), 2);
+    EXPECT_FLOAT_EQ(screen->getLitStars()[1]->getScale(), 1);
+    EXPECT_FLOAT_EQ(screen->getLitStars()[2]->getScale(), 0);
+    EXPECT_EQ(screen->getStageScore(), 2600);
+}
+
+TEST_F(StageScenePlayTest, TheLastMoveReachingTheObjectiveEndsWithTheBonusAndNoPauseButton) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    StageMap* board = screen->getStageMap();
+    int* moves = count(StageScreen::kAfterPlayerMoveEvent);
+    while (screen->getCounter() > 1)
+        screen->afterPlayerMove();
+    EXPECT_FALSE(board->isGameOverSet());
+    screen->onScoreUpdate(1600);
+    ASSERT_TRUE(screen->isObjectiveReached());
+    ASSERT_NE(screen->getObjectivesButton(), nullptr);
+    EXPECT_FALSE(screen->getPauseButton()->isEnabled());
+    screen->afterPlayerMove();
+    EXPECT_EQ(screen->getCounter(), 0);
+    EXPECT_EQ(screen->getCounterLabel()->getString(), "0");
+    EXPECT_TRUE(screen->isOutOfCounter());
+    EXPECT_TRUE(board->isGameOverSet());
+    EXPECT_FALSE(screen->getPauseButton()->isVisible());
+    EXPECT_EQ(*moves, 20);
+}
+
+// ---------------------------------------------------------------- victory and the zone's progress
+
+TEST_F(StageScenePlayTest, AReplayWithALowerScoreChangesAndSavesNothing) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    LevelZone::StageProgress done = zone_->getStageProgress(0);
+    done.lmaxscore = 3600;
+    done.stars = 3;
+    zone_->updateProgress(done);
+    zone_->unlockNextStage();
+    const std::string file = writablePath() + "Levels/zoneProgress.json";
+    engine::FileUtils::getInstance()->removeFile(file);
+
+    screen->onScoreUpdate(1200);
+    runFor(0.2f);
+    screen->updateZoneProgress();
+    EXPECT_FALSE(screen->isNewRecord());
+    EXPECT_EQ(zone_->getStageProgress(0).lmaxscore, 3600u);
+    EXPECT_EQ(zone_->getStageProgress(0).stars, 3);
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(file));
+}
+
+TEST_F(StageScenePlayTest, OnlyTheFirstBossKillPaysGemsAndPostsTheZone) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    const unsigned gems = player->getNumOfGems();
+    DataBulletinManager* bulletins = DataBulletinManager::Instance();
+    bulletins->remove(StageScreen::kBossKilledOnceTitle);
+    for (int win = 1; win <= 2; ++win) {
+        StageScreen* screen = openStarted("prologue1", 4);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->getStageInfo().bosslevel);
+        EXPECT_NE(screen->getBossBar(), nullptr);
+        screen->onBossGetKilled();
+        ASSERT_TRUE(screen->isObjectiveReached());
+        screen->updateZoneProgress();
+        EXPECT_EQ(zone_->getBossKilledNum(), win);
+        EXPECT_EQ(player->getNumOfGems(), gems + 3) << "win " << win;
+        EXPECT_EQ(bulletins->isExist(StageScreen::kBossKilledOnceTitle), win == 1) << "win " << win;
+        if (win == 1) {
+            const auto posted = DataBulletinBoard<std::string>::Instance()->findBulletin(
+                StageScreen::kBossKilledOnceTitle);
+            ASSERT_TRUE(posted) << "the world map reads the zone as a plain string";
+            EXPECT_EQ(posted->getData(), zone_->getZoneShortName());
+        }
+        bulletins->remove(StageScreen::kBossKilledOnceTitle);
+    }
+}
+
+TEST_F(StageScenePlayTest, TheWinThatCompletesTheZonesStarsSetsAllStarsGotOnce) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    const uint16_t stages = static_cast<uint16_t>(zone_->getAllStage().size());
+    for (uint16_t i = 1; i < stages; ++i) {
+        zone_->selectStage(i);
+        LevelZone::StageProgress p = zone_->getSelectedStage();
+        p.stars = 3;
+        p.lmaxscore = 3600;
+        zone_->updateProgress(p);
+    }
+    zone_->selectStage(0);
+    for (int win = 1; win <= 2; ++win) {
+        store()->setBoolForKey(StageScreen::kAllStarsGotKey, false);
+        screen->onProgressReached(3);
+        screen->onScoreUpdate(3600);
+        screen->updateZoneProgress();
+        EXPECT_EQ(store()->getBoolForKey(StageScreen::kAllStarsGotKey), win == 1) << "win " << win;
+    }
+}
+
+TEST_F(StageScenePlayTest, WinningTheVillainStageFreesHimAndLeadsToTheWorldMap) {
+    StageScreen* screen = openStarted("prologue2", 1);
+    ASSERT_NE(screen, nullptr);
+    screen->onBossGetKilled();
+    ASSERT_TRUE(screen->isObjectiveReached());
+    screen->getStageMap()->gameOver();
+    ASSERT_TRUE(runUntil([screen] { return screen->isVictory(); }, 60));
+    EXPECT_TRUE(store()->getBoolForKey(StageScreen::kDuskfangJustFreeKey));
+    EXPECT_EQ(screen->getPauseButton(), nullptr);
+    EXPECT_TRUE(runUntil([] { return runningName() == "WorldMap scene"; }, 5)) << runningName();
+}
+
+TEST_F(StageScenePlayTest, AWonStageLeadsToTheResultScene) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    screen->onScoreUpdate(1600);
+    screen->getStageMap()->gameOver();
+    ASSERT_TRUE(runUntil([screen] { return screen->isVictory(); }, 60));
+    const StageResult result = screen->buildResult();
+    EXPECT_GE(result.score, 1600) << "and whatever the bonus added";
+    EXPECT_EQ(result.score, screen->getStageScore());
+    EXPECT_EQ(result.stars, screen->getStars());
+    EXPECT_TRUE(result.newRecord);
+    EXPECT_TRUE(runUntil([] { return runningName() == "LevelUpScreen scene"; }, 5)) << runningName();
+}
+
+// ---------------------------------------------------------------- retry and give up
+
+TEST_F(StageScenePlayTest, LeavingPaysALifeOnlyForAStartedStageWhoseObjectiveWasMissed) {
+    struct Case {
+        const char* what;
+        bool started;
+        bool objective;
+        bool retry;
+        int livesBefore;
+        int livesAfter;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"give up before the first move", false, false, false, 5, 5, "WorldMap scene"},
+        {"give up", true, false, false, 5, 4, "WorldMap scene"},
+        {"retry with the objective reached", true, true, true, 5, 5, "StageScreen scene"},
+        {"retry", true, false, true, 5, 4, "StageScreen scene"},
+        {"retry with the last life", true, false, true, 1, 0, "WorldMap scene"},
+    };
+    PlayerInfo* player = PlayerInfo::getInstance();
+    for (const Case& c : cases) {
+        while (static_cast<int>(player->getNumOfLives()) > c.livesBefore)
+            player->deductLive();
+        while (static_cast<int>(player->getNumOfLives()) < c.livesBefore)
+            player->addLive(1);
+        StageScreen* screen = openStarted("prologue1", 0);
+        ASSERT_NE(screen, nullptr) << c.what;
+        store()->setBoolForKey(StageScreen::kGameStartKey, true);  // left by an earlier stage
+        if (c.started)
+            screen->onGameStart();
+        if (c.objective)
+            screen->onScoreUpdate(1600);
+        if (c.retry)
+            screen->onPauseRetryBtnClicked();
+        else
+            screen->onPauseLeaveBtnClicked();
+        EXPECT_EQ(static_cast<int>(player->getNumOfLives()), c.livesAfter) << c.what;
+        const bool penalty = c.started && !c.objective;
+        EXPECT_EQ(store()->getBoolForKey(StageScreen::kGameStartKey), !penalty) << c.what;
+        engine::Scene* leaving = engine::Director::getInstance()->getRunningScene();
+        EXPECT_TRUE(runUntil(
+            [&] {
+                engine::Scene* now = engine::Director::getInstance()->getRunningScene();
+                return now != leaving && runningName() == c.next;
+            },
+            5))
+            << c.what << ": " << runningName();
+        if (std::string(c.next) == "StageScreen scene")
+            EXPECT_TRUE(store()->getBoolForKey(StageScreen::kSkipTutorialKey)) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------- gems, spirit and drops
+
+TEST_F(StageScenePlayTest, GemsCountForTheirColourAndFillTheSpiritCounters) {
+    std::vector<PetMember> team(6);
+    team[3] = PetMaster::Instance()->getPetById(909);
+    ASSERT_EQ(team[3].getType(), PetTypeGreen);
+    team[3].master.SpiritCost = 1;
+    PetBox::getInstance()->setTeamArr(team);
+    StageScreen* screen = openStarted("red1", 1);
+    ASSERT_NE(screen, nullptr);
+
+    for (int i = 0; i < 11; ++i)
+        screen->onGemCollected(PetTypeGreen);
+    EXPECT_EQ(screen->getGemCounts()[3], 11);
+    EXPECT_EQ(screen->getGemCounts()[4], 0) << "blue is untouched";
+    EXPECT_EQ(screen->getSpiritCounters()[3], 11);
+    screen->onGemCollected(PetTypeGreen);  // the 12th summons and starts again
+    EXPECT_EQ(screen->getSpiritCounters()[3], 0);
+    EXPECT_EQ(screen->getGemCounts()[3], 12);
+
+    for (int i = 0; i < 32; ++i)
+        screen->onGemCollected(PetTypeRed);  // no red pet: only the counts and the friend bar
+    EXPECT_EQ(screen->getSpiritCounters()[0], 0);
+    EXPECT_EQ(screen->getSpiritCounters()[6], 44);
+    screen->onGemCollected(PetTypeBlue);  // the 45th of any colour
+    EXPECT_EQ(screen->getSpiritCounters()[6], 0);
+}
+
+TEST_F(StageScenePlayTest, DropsLineUpLeftwardsAndCountFromTwo) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    std::vector<engine::RefPtr<DropGem>> drops;
+    std::vector<engine::Vec2> targets;
+    for (const ItemOrPetDropInfo& info : {ItemOrPetDropInfo("egg", 900), ItemOrPetDropInfo("egg", 900),
+                                          ItemOrPetDropInfo("item", 1), ItemOrPetDropInfo("egg", 900)}) {
+        drops.emplace_back(DropGem::create(info));
+        ASSERT_TRUE(drops.back());
+        targets.push_back(screen->onDropGemCollected(drops.back().get()));
+    }
+    ASSERT_EQ(screen->getDropKinds().size(), 2u);
+    ASSERT_NE(drops[0]->getSpriteFrameName(), drops[2]->getSpriteFrameName());
+    events()->dispatchCustomEvent(StageScreen::kDropGemDidCollectEvent, drops[0].get());
+    EXPECT_EQ(screen->getDropCountLabel(drops[0]->getSpriteFrameName())->getString(), "x3");
+    EXPECT_EQ(screen->getDropCountLabel(drops[2]->getSpriteFrameName())->getString(), "");
+    const float width = screen->getChildByName("gemCollected")->getContentSize().width;
+    EXPECT_EQ(targets[0], screen->getRefGemCollectedPosition());
+    EXPECT_EQ(targets[3], targets[0]);
+    EXPECT_FLOAT_EQ(targets[2].x, targets[0].x - width) << "the second kind one icon further left";
+    ASSERT_EQ(screen->getDrops().size(), 4u);
+    EXPECT_EQ(screen->getDrops()[2], ItemOrPetDropInfo("item", 1));
+}
+
+TEST_F(StageScenePlayTest, AnEggGemShowsTheEggAndDrawsNoPetFromAnEmptyList) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->getStageInfo().petChances.empty());
+    screen->onEggGemCollected();
+    runFor(0.6f);
+    EXPECT_TRUE(screen->isEggGot());
+    EXPECT_EQ(screen->getEggPetId(), 0);
+    EXPECT_EQ(screen->getChildByName("eggCollected")->getOpacity(), 255);
+}
+
+// ---------------------------------------------------------------- cards and tutorials
+
+TEST_F(StageScenePlayTest, ABattleCardShownOverAnotherReplacesIt) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    int* shown = count(StageScreen::kRadiusShownEvent);
+    PetMember first = PetMaster::Instance()->getPetById(900);
+    PetMember second = PetMaster::Instance()->getPetById(903);
+    auto cards = [screen] {
+        int n = 0;
+        for (engine::Node* child : screen->getChildren())
+            n += child->getName() == StageBattleStats::kName ? 1 : 0;
+        return n;
+    };
+    screen->onPetBlastHintShown(&first);
+    ASSERT_NE(screen->getPetCard(), nullptr) << "the card's layout is an asset of the game";
+    screen->onPetBlastHintShown(&second);
+    EXPECT_EQ(cards(), 1);
+    EXPECT_EQ(screen->getPetCard()->getPet(), &second);
+    screen->afterPetBlastHintShown();
+    EXPECT_EQ(cards(), 0);
+    EXPECT_EQ(*shown, 1);
+}
+
+TEST_F(StageScenePlayTest, TheEndOfAOneStepTutorialSummonsTheLeaderAndLetsTheBoardGoOn) {
+    PetLeader::Instance()->SetLeader(PetMaster::Instance()->getPetById(900), false);
+    int* autosummon = count(StageScreen::kLeaderPetAutosummonEvent);
+    StageScreen* screen = open("prologue2", 1, false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->getTutorialStepCount(), 1);
+    ASSERT_TRUE(runUntil([screen] { return screen->getRunningTutorial() != nullptr; }, 10))
+        << "the step starts with the stage";
+    EXPECT_TRUE(screen->getStageMap()->isGamePaused());
+    EXPECT_FALSE(screen->isAllowMove());
+
+    // What the runner tells its host when the step ends.
+    screen->onTutorialEnd();
+    screen->onTutorialEndAndFinishSetupNext();
+    EXPECT_EQ(screen->getRunningTutorial(), nullptr);
+    EXPECT_TRUE(screen->isAllowMove());
+    EXPECT_FALSE(screen->getStageMap()->isGamePaused());
+    EXPECT_TRUE(screen->onGlimmerrushShouldStart());
+    EXPECT_EQ(*autosummon, 0);
+    runFor(0.1f);
+    EXPECT_EQ(*autosummon, 1) << "the free pets come 1/30 s after the first step";
+}
+
+}  // namespace
