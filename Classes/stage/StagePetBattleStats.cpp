@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "petbox/PetDetail.h"
 #include "stage/StageKit.h"
 #include "ui/RefReleaser.h"
 #include "utils/LangDict.h"
@@ -47,27 +48,8 @@ std::shared_ptr<StagePetBattleStats> StagePetBattleStats::Create(PetMember* pet)
 }
 
 engine::Color3B StagePetBattleStats::traitColour(unsigned traitId) {
-    switch (traitId) {
-        case 1:
-        case 2:
-        case 3:
-        case 8:
-        case 14:
-            return engine::Color3B(244, 24, 24);
-        case 4:
-        case 5:
-        case 9:
-        case 15:
-            return engine::Color3B(44, 180, 230);
-        case 6:
-            return engine::Color3B(2, 210, 89);
-        case 7:
-        case 13:
-        case 16:
-            return engine::Color3B(244, 200, 24);
-        default:
-            return engine::Color3B(201, 96, 255);
-    }
+    // The same colours as the pet card's trait name.
+    return getTraitNameColor(static_cast<uint16_t>(traitId));
 }
 
 bool StagePetBattleStats::setUp(PetMember* pet) {

@@ -581,17 +581,8 @@ void WorldMap::onZoneLevelAskFriendBtnClicked(const WorldObjectZoneDisplayInfo& 
         zoneUI_->setVisible(false);
         zoneUI_->setEnabled(false);
     }
-    std::shared_ptr<MultiFriendSelectorUI> picker = MultiFriendSelectorForKeyUI::Create(info.zone);
-    engine::Scene* scene = engine::Scene::create();
-    if (!picker || scene == nullptr) {
-        engine::logLine("WorldMap::onZoneLevelAskFriendBtnClicked Error: no friend picker");
-        return;
-    }
-    picker->setDelegate(this);
-    scene->setName("MultiFriendSelectorUI scene");
-    scene->addChild(picker.get());
-    friendSelector_ = picker;
-    pushSceneWithFade(scene);
+    pushFriendSelector(MultiFriendSelectorForKeyUI::Create(info.zone),
+                       "WorldMap::onZoneLevelAskFriendBtnClicked");
 }
 
 void WorldMap::onWorldObjectBackBtnClicked() {
@@ -662,10 +653,13 @@ void WorldMap::onLivesEmptyPopupBackBtnClicked() {
 }
 
 void WorldMap::onLivesEmptyAskFriendBtnClicked() {
-    std::shared_ptr<MultiFriendSelectorUI> picker = MultiFriendSelectorForLiveUI::Create();
+    pushFriendSelector(MultiFriendSelectorForLiveUI::Create(), "WorldMap::onLivesEmptyAskFriendBtnClicked");
+}
+
+void WorldMap::pushFriendSelector(std::shared_ptr<MultiFriendSelectorUI> picker, const char* caller) {
     engine::Scene* scene = engine::Scene::create();
     if (!picker || scene == nullptr) {
-        engine::logLine("WorldMap::onLivesEmptyAskFriendBtnClicked Error: no friend picker");
+        engine::log("%s Error: no friend picker", caller);
         return;
     }
     picker->setDelegate(this);

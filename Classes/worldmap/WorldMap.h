@@ -243,6 +243,8 @@ private:
     // this map is gone.
     void onSignal(const char* signal, std::function<void()> fn);
     void closeFriendSelector(const char* op);
+    // Pushes the picker in a scene of its own inside the fade; logs under the caller's name when it is empty.
+    void pushFriendSelector(std::shared_ptr<MultiFriendSelectorUI> picker, const char* caller);
     void rebuildZoneList();
     void onMonthlyStampError(engine::CustomEvent* event);
     void startFrameUpdatesAndListeners();
