@@ -217,6 +217,10 @@ bool MonthlyStampDialogUI::setUp() {
 }
 
 void MonthlyStampDialogUI::close() {
+    // The world map keeps the closed dialog: a date or table arriving late must not report or show.
+    stopListening(QMNetworkTime::kEventReceived);
+    stopListening(QMNetworkTime::kEventFail);
+    awaitingTable = false;
     setBaseTouch(root.get(), false);
     root->stopAllActions();
     root->runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.3f, offScreenTop(root.get()))));
@@ -260,6 +264,7 @@ void MonthlyStampDialogUI::dateReceiveSucceed() {
         return;
     }
     engine::logLine("dateReceiveSucceed year and month not matched, go download");
+    awaitingTable = true;
     engine::JavaBridge::getInstance()->send(
         kFetchMessage, engine::Value(engine::ValueMap{{"yearMonth", engine::Value(yearMonthText)}}));
 }
@@ -268,6 +273,11 @@ void MonthlyStampDialogUI::fetchedMonthlyStampEntryParseInYearMonth(engine::Node
                                                                     const engine::Value& value) {
     if (value.isNull())
         return;
+    if (!awaitingTable) {
+        engine::logLine("MonthlyStampDialogUI: a month table nobody asked for is ignored");
+        return;
+    }
+    awaitingTable = false;
     const engine::Value& table = value.getType() == engine::Value::Type::MAP
                                      ? engine::lookup(value.asValueMap(), "StampsDesc")
                                      : engine::Value::Null;

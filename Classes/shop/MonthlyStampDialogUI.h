@@ -68,4 +68,6 @@ private:
     std::shared_ptr<engine::Sprite> loadingSprite;
     std::shared_ptr<QMtm> shownDate;
     std::shared_ptr<engine::Node> root;
+    // Only the one asked-for table is taken: a repeated or unasked reply would overwrite the collected days.
+    bool awaitingTable = false;
 };

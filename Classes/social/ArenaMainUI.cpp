@@ -217,6 +217,9 @@ bool ArenaMainUI::startArena() {
     setChildTouchEnable(false);
     play("buttonpress.mp3");
     zone_ = WrapRetained(LevelZoneArena::create(season), false);
+    // The picker describes the selected trial as it is made.
+    if (zone_)
+        zone_->setSelectedIdx(static_cast<uint16_t>(floor));
     std::shared_ptr<SelectFriendPetUI> picker = zone_ ? SelectFriendPetUI::Create(zone_.get()) : nullptr;
     engine::Scene* scene = picker ? engine::Scene::create() : nullptr;
     if (!zone_ || scene == nullptr) {
@@ -224,7 +227,6 @@ bool ArenaMainUI::startArena() {
         setChildTouchEnable(true);
         return false;
     }
-    zone_->setSelectedIdx(static_cast<uint16_t>(floor));
     picker->setDelegate(this);
     scene->setName("SelectFriendPetUI scene");
     scene->addChild(picker.get());

@@ -489,8 +489,7 @@ void StageScreen::onLevelNamePopupDone() {
 }
 
 void StageScreen::onGameStartedFor2Seconds() {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kStartedFor2SecondsEvent,
-                                                                               this);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kStartedFor2SecondsEvent);
 }
 
 engine::ValueMap StageScreen::trackingParams() const {

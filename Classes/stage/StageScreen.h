@@ -254,6 +254,7 @@ private:
     // No life for a stage left before the first move or with the objective reached.
     void applyPenaltyRule();
     void changeScene(engine::Scene* scene);
+    void leaveForWorldMap();
 
     std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
     engine::RefPtr<LevelZone> zone_;  // retained until the exit transition starts

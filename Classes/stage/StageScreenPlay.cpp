@@ -554,15 +554,13 @@ void StageScreen::restartGame() {
         [this](float) {
             if (!zone_)
                 return;
-            engine::Scene* next = nullptr;
             if (PlayerInfo::getInstance()->getNumOfLives() != 0) {
                 store()->setBoolForKey(kSkipTutorialKey, true);
-                next = StageScreen::createScene(zone_.get());
+                engine::Scene* next = StageScreen::createScene(zone_.get());
+                replaceSceneWithFade(next);
             } else {
-                menuState = 1;
-                next = WorldMap::createScene();
+                leaveForWorldMap();
             }
-            replaceSceneWithFade(next);
         },
         kLeaveDelay, "restartGame");
 }
@@ -580,12 +578,17 @@ void StageScreen::leaveGame() {
     GFAudio::stopBackgroundMusic();
     applyPenaltyRule();
     engine::Layer::resume();
-    scheduleOnce(
-        [](float) {
-            menuState = 1;
-            replaceSceneWithFade(WorldMap::createScene());
-        },
-        kLeaveDelay, "leaveGame");
+    scheduleOnce([this](float) { leaveForWorldMap(); }, kLeaveDelay, "leaveGame");
+}
+
+void StageScreen::leaveForWorldMap() {
+    menuState = 1;
+    // An arena trial runs over the world map that hosts the arena screen: going back to a new map
+    // must not leave that one (and its listeners) under it.
+    if (zone_ && Arena::IsArena(zone_.get()))
+        replaceRootWithFade(WorldMap::createScene());
+    else
+        replaceSceneWithFade(WorldMap::createScene());
 }
 
 void StageScreen::runDefeatedAnimation() {

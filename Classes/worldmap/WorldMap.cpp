@@ -268,6 +268,12 @@ void WorldMap::fbGetAppFriendsPlayerStatusForFriendPetLeaderSucceed(engine::Node
 }
 
 void WorldMap::postInit(engine::Node*, const engine::Value& value) {
+    // A retried answer would play the due story again and open the map in the middle of it.
+    if (facebookAnswered_) {
+        engine::logLine("WorldMap::postInit a repeated answer is ignored");
+        return;
+    }
+    facebookAnswered_ = true;
     bool connected = false;
     if (value.getType() == engine::Value::Type::MAP) {
         const engine::ValueMap& map = value.asValueMap();

@@ -275,6 +275,7 @@ private:
     bool enabled_ = true;
     engine::RefPtr<Popup> popup_;
     bool facebookConnected_ = false;
+    bool facebookAnswered_ = false;
     bool glimmerChange_ = false;
     engine::ui::Layout* storyBlock_ = nullptr;  // child while a chain runs
 

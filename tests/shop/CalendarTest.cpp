@@ -121,6 +121,16 @@ TEST_F(CalendarTest, WithoutNetworkDateTheLoadingGoesAndError1IsReported) {
     EXPECT_EQ(cellCount(), 0u);
 }
 
+TEST_F(CalendarTest, ADialogClosedWhileLoadingReportsNoLateError) {
+    QMNetworkTime::Instance()->setServers("", "");
+    dialog = MonthlyStampDialogUI::Create();
+    ASSERT_TRUE(dialog);
+    scene->addChild(dialog.get());
+    dialog->close();  // the world map keeps holding it
+    runFrames(3);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(CalendarTest, LastMonthsFileIsReplacedByTheDownloadedTableBeforeTheCellsAppear) {
     storeMonth(monthOf(31, "2029-12"));
     open(20);
@@ -136,6 +146,32 @@ TEST_F(CalendarTest, LastMonthsFileIsReplacedByTheDownloadedTableBeforeTheCellsA
     EXPECT_EQ(dialog->getYearMonthText(), "2030-01");
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(events("Scene Monthly Stamp Popup Shown").size(), 1u);
+}
+
+TEST_F(CalendarTest, ARepeatedOrUnaskedTableReplyLeavesTheShownMonthAlone) {
+    // Unasked: the stored month matched, so nothing was requested.
+    storeMonth(monthOf(31));
+    open(10);
+    javaSide.inject(MonthlyStampDialogUI::kFetchedReply,
+                    engine::ValueMap{{"StampsDesc", engine::Value(monthOf(31, "2030-02"))}});
+    runFrames(3);
+    EXPECT_TRUE(model()->isLocalMonthlyStampJsonMatch("2030-01"));
+    EXPECT_EQ(cellCount(), 31u);
+    dialog->removeFromParent();
+    dialog.reset();
+
+    // Repeated: the table came once, today was collected, then the same reply again.
+    storeMonth(monthOf(31, "2029-12"));
+    open(20);
+    ASSERT_EQ(cellCount(), 28u);
+    tapCell(20);
+    ASSERT_TRUE(model()->getDailyStamp(20)->got);
+    javaSide.inject(MonthlyStampDialogUI::kFetchedReply,
+                    engine::ValueMap{{"StampsDesc", engine::Value(monthOf(28))}});
+    runFrames(3);
+    EXPECT_TRUE(model()->getDailyStamp(20)->got) << "the collection is kept";
+    EXPECT_EQ(cellCount(), 28u) << "no second set of cells";
+    EXPECT_EQ(slot("TitleLabelSlot")->getChildren().size(), 1u);
 }
 
 TEST_F(CalendarTest, StoredMonthIsShownWithoutDownload) {

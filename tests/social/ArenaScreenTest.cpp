@@ -179,6 +179,8 @@ TEST_F(ArenaScreenTest, TrialNumberStopsAtSeventyAndStartNeedsATrialLeft) {
             ASSERT_NE(runningPicker(), nullptr);
             EXPECT_EQ(runningPicker()->getZone(), ui->getArenaZone());
             EXPECT_EQ(ui->getArenaZone()->getSelectedIdx(), c.floor);
+            EXPECT_EQ(slotText(runningPicker(), "levelNameSlot").rfind(std::string(c.label) + " - ", 0), 0u)
+                << "the picker describes the trial being started";
             EXPECT_FALSE(ui->getStartButton()->isEnabled());
             director()->popScene();
             settle();

@@ -125,6 +125,10 @@ protected:
 TEST_F(StageScenePlayTest, TheBannerHoldsTheStageThenStartsItAndClearsTheSkipFlag) {
     int* started = count(StageScreen::kStartedEvent);
     int* twoSeconds = count(StageScreen::kStartedFor2SecondsEvent);
+    void* twoSecondsData = &twoSecondsData;
+    listeners_.push_back(events()->addCustomEventListener(
+        StageScreen::kStartedFor2SecondsEvent,
+        [&twoSecondsData](engine::CustomEvent* event) { twoSecondsData = event->getUserData(); }, 2));
     StageScreen* screen = open("prologue1", 0);
     ASSERT_NE(screen, nullptr);
     StageMap* board = screen->getStageMap();
@@ -153,6 +157,7 @@ TEST_F(StageScenePlayTest, TheBannerHoldsTheStageThenStartsItAndClearsTheSkipFla
     EXPECT_EQ(*twoSeconds, 0);
     runFor(0.2f);
     EXPECT_EQ(*twoSeconds, 1);
+    EXPECT_EQ(twoSecondsData, nullptr) << "the tutorial's events carry no user data";
 }
 
 TEST_F(StageScenePlayTest, AStagesTutorialsAreCreatedUnlessSkippedAndHoldTheBonus) {
@@ -468,6 +473,45 @@ TEST_F(StageScenePlayTest, LeavingPaysALifeOnlyForAStartedStageWhoseObjectiveWas
             << c.what << ": " << runningName();
         if (std::string(c.next) == "StageScreen scene")
             EXPECT_TRUE(store()->getBoolForKey(StageScreen::kSkipTutorialKey)) << c.what;
+    }
+}
+
+TEST_F(StageScenePlayTest, LeavingAnArenaTrialForTheWorldMapDropsTheMapItRanOver) {
+    // A trial runs in a scene over the world map that hosts the arena screen.
+    struct Case {
+        const char* what;
+        bool retry;
+        int lives;
+    };
+    const Case cases[] = {{"give up", false, 5}, {"retry with the last life", true, 1}};
+    PlayerInfo* player = PlayerInfo::getInstance();
+    engine::Director* director = engine::Director::getInstance();
+    for (const Case& c : cases) {
+        while (static_cast<int>(player->getNumOfLives()) > c.lives)
+            player->deductLive();
+        engine::Scene* map = engine::Scene::create();
+        map->setName("map under the trial");
+        if (director->getRunningScene() == nullptr)
+            director->runWithScene(map);
+        else
+            director->replaceScene(map);
+        step();
+        engine::RefPtr<LevelZone> arena(LevelZone::create());
+        arena->setJsonFileName("arena");
+        arena->setSelectedIdx(3);
+        store()->setBoolForKey(StageScreen::kSkipTutorialKey, true);
+        engine::Scene* trial = StageScreen::createScene(arena.get());
+        director->pushScene(trial);
+        ASSERT_TRUE(runUntil([&] { return director->getRunningScene() == trial; }, 2)) << c.what;
+        auto* screen = dynamic_cast<StageScreen*>(trial->getChildren().front());
+        ASSERT_NE(screen, nullptr) << c.what;
+        screen->onGameStart();
+        if (c.retry)
+            screen->onPauseRetryBtnClicked();
+        else
+            screen->onPauseLeaveBtnClicked();
+        ASSERT_TRUE(runUntil([] { return runningName() == "WorldMap scene"; }, 5)) << c.what;
+        EXPECT_EQ(director->getSceneCount(), 1u) << c.what;
     }
 }
 

@@ -17,7 +17,9 @@
 #include "ui/ErrorMsgUI.h"
 #include "ui/LivesEmptyPopup.h"
 #include "ui/MenuBar.h"
+#include "ui/NoGemsPopup.h"
 #include "ui/PetBoxFullPopup.h"
+#include "ui/Popup.h"
 #include "worldmap/AvatarSelectorUI.h"
 #include "worldmap/WorldZoneUI.h"
 #include "worldmap/ZoneLevelSprite.h"
@@ -67,6 +69,23 @@ TEST_F(WorldMapTest, InputStaysOffUntilFacebookAnswersAndOnlyAConnectedAnswerUpl
         if (c.enabled)
             EXPECT_EQ(store()->getBoolForKey(WorldMap::kConnectedKey), c.connected);
     }
+}
+
+TEST_F(WorldMapTest, ARepeatedFacebookAnswerIsIgnored) {
+    javaSide.on("isFacebookConnected")
+        .replyNamed(WorldMap::kFacebookReply, ValueMap{{"Connected", Value("YES")}});
+    ASSERT_NE(open(), nullptr);
+    runFrames(5);
+    ASSERT_TRUE(map->isFacebookConnected());
+    ASSERT_EQ(javaSide.count("savePlayerData"), 1u);
+
+    // A retry of the Java side, while a story step has the map shut.
+    map->setEnabled(false);
+    javaSide.inject(WorldMap::kFacebookReply, ValueMap{{"Connected", Value("NO")}});
+    runFrames(5);
+    EXPECT_TRUE(map->isFacebookConnected());
+    EXPECT_EQ(javaSide.count("savePlayerData"), 1u) << "no second upload";
+    EXPECT_FALSE(map->isEnabled()) << "the running step keeps the map shut";
 }
 
 TEST_F(WorldMapTest, OnlyAMapOfFriendsIsStoredAndLeadsToTheMailDownload) {
@@ -317,4 +336,59 @@ TEST_F(WorldMapTest, AskingFriendsForAKeyPushesThePickerAndItsBackShowsTheZonesA
     EXPECT_TRUE(map->getWorldZoneUI()->isEnabled());
     step();
     EXPECT_EQ(runningName(), "WorldMap scene");
+}
+
+TEST_F(WorldMapTest, BuyingLivesTakesOneGemOrOpensTheNoGemsPopup) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    while (player->getNumOfLives() > 0)
+        player->deductLive();
+    ASSERT_NE(openAnswered(), nullptr);
+    setGems(0);
+    map->openWorldObject(landmark("n_caveice"), false);
+    engine::RefPtr<Popup> lives(map->getOpenPopup());
+    ASSERT_NE(dynamic_cast<LivesEmptyPopup*>(lives.get()), nullptr);
+    runFor(0.5f);
+    map->onLivesEmptyPopupAddBtnClicked();
+    EXPECT_EQ(lives->getParent(), nullptr);
+    auto* noGems = dynamic_cast<NoGemsPopup*>(map->getOpenPopup());
+    ASSERT_NE(noGems, nullptr);
+    EXPECT_EQ(noGems->getParent(), map);
+    EXPECT_EQ(player->getNumOfLives(), 0u);
+
+    map->closePopup(false);
+    setGems(1);
+    map->setEnabled(false);
+    map->openWorldObject(landmark("n_caveice"), false);
+    lives = map->getOpenPopup();
+    ASSERT_NE(dynamic_cast<LivesEmptyPopup*>(lives.get()), nullptr);
+    runFor(0.5f);
+    map->onLivesEmptyPopupAddBtnClicked();
+    EXPECT_EQ(player->getNumOfGems(), 0u);
+    EXPECT_EQ(player->getNumOfLives(), 5u);
+    EXPECT_EQ(map->getOpenPopup(), nullptr);
+    EXPECT_TRUE(map->isEnabled());
+    runFor(0.5f);
+    EXPECT_EQ(lives->getParent(), nullptr);
+}
+
+TEST_F(WorldMapTest, AskingFriendsForLivesPushesThePickerAndItsStartComesBackToTheLivesPopup) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    while (player->getNumOfLives() > 0)
+        player->deductLive();
+    ASSERT_NE(openAnswered(), nullptr);
+    map->openWorldObject(landmark("n_caveice"), false);
+    engine::RefPtr<Popup> lives(map->getOpenPopup());
+    ASSERT_NE(lives, nullptr);
+    runFor(0.5f);
+    map->onLivesEmptyAskFriendBtnClicked();
+    engine::RefPtr<MultiFriendSelectorUI> picker(map->getFriendSelector());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->getMode(), MultiFriendSelectorUI::kModeLives);
+    ASSERT_TRUE(runUntil([] { return runningName() == "MultiFriendSelectorUI scene"; }, 1));
+    map->onMultiFriendSelectorUIStartBtnClicked();
+    EXPECT_EQ(map->getFriendSelector(), nullptr);
+    EXPECT_EQ(picker->getParent(), nullptr);
+    ASSERT_TRUE(runUntil([] { return runningName() == "WorldMap scene"; }, 1));
+    EXPECT_EQ(map->getOpenPopup(), lives.get());
+    EXPECT_EQ(lives->getParent(), map);
 }
