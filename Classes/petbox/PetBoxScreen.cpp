@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PlayerInfo.h"
+#include "data/LevelZone.h"
 #include "data/LevelZoneContainer.h"
 #include "data/PetBox.h"
 #include "data/PetLeader.h"
@@ -22,8 +23,9 @@
 #include "petbox/PetBoxHeader.h"
 #include "petbox/PetBoxKit.h"
 #include "petbox/PetBoxScreenItem.h"
-#include "petbox/PetBoxTutorialSeam.h"
 #include "stage/StageScreen.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialConfig.h"
 #include "ui/ButtonQM.h"
 #include "ui/HeaderBar.h"
 #include "ui/MenuBar.h"
@@ -39,6 +41,7 @@ constexpr int kColumns = 5;
 constexpr float kGridTop = 28;
 constexpr float kDesignWidth = 320;
 constexpr float kDesignHeight = 480;
+constexpr int kTutorialZ = 11;
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -401,11 +404,23 @@ std::shared_ptr<PetBoxScreenItem> PetBoxScreen::findPetBoxScreenItem(std::shared
 
 // ---------------------------------------------------------------- the card's requests
 
+int PetBoxScreen::shownBoxIndex() {
+    // The card's copy shares its index with the stored pet, so it follows the renumbering of boosts and
+    // evolutions that release pets in front of it while the card is open.
+    if (petDetail_) {
+        const int index = petDetail_->getPetMember().getPetBoxIndex();
+        if (index >= 0)
+            selectedBoxIndex_ = index;
+    }
+    return selectedBoxIndex_;
+}
+
 void PetBoxScreen::addPet() {
     if (header_ != nullptr)
         header_->disableMenu();
     PetBox* box = PetBox::getInstance();
     const std::vector<PetMember> pets = box->getPetArr();
+    shownBoxIndex();
     if (selectedBoxIndex_ < 0 || selectedBoxIndex_ >= static_cast<int>(pets.size())) {
         engine::log("PetBoxScreen::addPet Error: no box pet %d", selectedBoxIndex_);
         if (header_ != nullptr)
@@ -473,6 +488,7 @@ void PetBoxScreen::onPetReleasePopupConfirmBtnClicked() {
     setEnabled(false);
     PetBox* box = PetBox::getInstance();
     const std::vector<PetMember> pets = box->getPetArr();
+    shownBoxIndex();
     if (selectedBoxIndex_ < 0 || selectedBoxIndex_ >= static_cast<int>(pets.size())) {
         engine::log("PetBoxScreen::onPetReleasePopupConfirmBtnClicked Error: no box pet %d",
                     selectedBoxIndex_);
@@ -640,9 +656,21 @@ unsigned short PetBoxScreen::tutorialStageIndex(PetType type) {
 
 void PetBoxScreen::initTutorial(PetType type) {
     tutorialType_ = type;
-    const PetBoxTutorialSeam& seam = PetBoxTutorialSeam::get();
-    if (seam.addTutorials)
-        seam.addTutorials(*this, tutorialStageIndex(type));
+    engine::RefPtr<LevelZonePetBox> zone(LevelZonePetBox::create());
+    if (!zone)
+        return;
+    zone->setJsonFileName(kTutorialZoneFile);
+    zone->selectStage(tutorialStageIndex(type));
+    for (const TutorialConfig& config : TutorialConfig::getTutorialConfig(zone.get())) {
+        // Null when the pet team lacks what the tutorial needs: then there is none.
+        Tutorial* runner = Tutorial::create(config);
+        if (runner == nullptr)
+            continue;
+        runner->setPosition(0, 0);
+        runner->setPlainDialogueBox();
+        runner->setDelegate(this);
+        addChild(runner, kTutorialZ);
+    }
 }
 
 void PetBoxScreen::goToStageAfterTutorial() {
@@ -677,8 +705,7 @@ void PetBoxScreen::onTutorialInvalidTouch() {
 
 void PetBoxScreen::onTutorialEnd() {
     engine::logLine("PetBoxScreen::onTutorialEnd");
-    const PetBoxTutorialSeam& seam = PetBoxTutorialSeam::get();
-    if (tutorial_ != nullptr && seam.isEnded && seam.isEnded(tutorial_))
+    if (tutorial_ != nullptr && tutorial_->isEnded())
         goToStageAfterTutorial();
     setEnabled(true);
 }

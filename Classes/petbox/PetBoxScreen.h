@@ -14,6 +14,7 @@
 #include "petbox/PetDetail.h"
 #include "petbox/PetDetailDelegate.h"
 #include "petbox/PetReleasePopupDelegate.h"
+#include "tutorial/TutorialDelegate.h"
 #include "ui/MenuBarDelegate.h"
 
 namespace engine {
@@ -28,7 +29,6 @@ class MenuBar;
 class PetBoxHeader;
 class PetBoxScreenItem;
 class ScrollViewQM;
-class Tutorial;
 
 // The pet box: the owned pets outside the pet team in rows of five, the team header on top, rows of
 // space to buy and the pet card of a box or team pet. Every change (team, leader, release, rows) is
@@ -39,6 +39,7 @@ class PetBoxScreen : public engine::Layer,
                      public PetBoxHeaderDelegate,
                      public AddPetRowPopupDelegate,
                      public PetReleasePopupDelegate,
+                     public TutorialDelegate,
                      public MenuBarDelegate {
 public:
     static constexpr const char* kPetPressedEvent = "EVENT_PET_BOX_PET_PRESSED";
@@ -79,17 +80,17 @@ public:
     void onPetReleasePopupConfirmBtnClicked() override;
     void onPetReleasePopupBackBtnClicked() override;
 
-    // ---- tutorial host (the TutorialDelegate answers)
-    virtual void onTutorialStart(Tutorial* tutorial);
-    virtual void onTutorialLoaded();
-    virtual void onTutorialValidTouch();
-    virtual void onTutorialInvalidTouch();
-    virtual void onTutorialEnd();
-    virtual void onTutorialEndAndFinishSetupNext();
+    // ---- tutorial host
+    void onTutorialStart(Tutorial* tutorial) override;
+    void onTutorialLoaded() override;
+    void onTutorialValidTouch() override;
+    void onTutorialInvalidTouch() override;
+    void onTutorialEnd() override;
+    void onTutorialEndAndFinishSetupNext() override;
     // Window coordinates, origin top left, y downwards; (0, 0) for an unknown name.
-    virtual engine::Vec2 getReferenceFramePosition(std::string name);
-    virtual void onTutorialShouldStart(Tutorial* tutorial);
-    virtual bool onTutorialShouldDeferStart();
+    engine::Vec2 getReferenceFramePosition(std::string name) override;
+    void onTutorialShouldStart(Tutorial* tutorial) override;
+    bool onTutorialShouldDeferStart() override;
 
     void onMenuBarEnableInteraction() override;
     void onMenuBarDisableInteraction() override;
@@ -155,6 +156,8 @@ private:
     AddPetRowPopup* popup_ = nullptr;  // child while open
     PetType tutorialType_ = PetTypeNone;
     Tutorial* tutorial_ = nullptr;
+    // The box index of the pet the open card shows, refreshed from the card.
+    int shownBoxIndex();
     int selectedBoxIndex_ = -1;
     bool reopenTeamPet_ = false;
     PetMember pendingTeamPet_;

@@ -179,8 +179,24 @@ PetDetail::~PetDetail() {
     // The blocking layout lives in the scene, not in the card.
     if (blockingLayout_ && blockingLayout_->getParent() != nullptr)
         blockingLayout_->removeFromParentAndCleanup(true);
-    if (releaseOverlay_ && releaseOverlay_->getParent() != nullptr)
-        releaseOverlay_->removeFromParentAndCleanup(true);
+    removeReleaseOverlay();
+}
+
+void PetDetail::cleanup() {
+    // The overlay is the parent's child: it must go while the parent can still lose a child, not
+    // from the destructor while the parent itself is being torn down.
+    removeReleaseOverlay();
+    engine::Layer::cleanup();
+}
+
+void PetDetail::removeReleaseOverlay() {
+    std::shared_ptr<engine::ui::Layout> overlay = std::move(releaseOverlay_);
+    releaseOverlay_.reset();
+    releasePopup_ = nullptr;
+    releaseBlur_ = nullptr;
+    releaseButtons_.clear();
+    if (overlay && overlay->getParent() != nullptr)
+        overlay->removeFromParentAndCleanup(true);
 }
 
 void PetDetail::initVars(const PetMember& pet, Mode mode) {

@@ -101,6 +101,8 @@ public:
     const std::vector<engine::Label*>& getValueLabels() const { return valueLabels_; }
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    // Also takes the release overlay off the card's parent.
+    void cleanup() override;
 
 private:
     void initVars(const PetMember& pet, Mode mode);
@@ -129,6 +131,7 @@ private:
     void onReleaseConfirmed();
     // Slides the confirmation below the window, then removes the overlay.
     void dropReleasePopup();
+    void removeReleaseOverlay();
     void enableLeader();
     void disableLeader();
     void openBoostUp();

@@ -225,6 +225,10 @@ void MessageBox::filterContent() {
         const std::shared_ptr<Message>& message = item.second;
         if (trash->IsOwnedKey(message->objectId))
             continue;
+        if (answered_.count(message->objectId) != 0) {
+            trash->saveMessage(message, false);
+            continue;
+        }
         if (message->isA(Action::Response, Kind::Life)) {
             const int64_t created = message->createdAt.time_since_epoch().count() / 1000000000LL;
             if (created < now - static_cast<int64_t>(kLifeKeepSeconds)) {
@@ -259,7 +263,8 @@ bool MessageBox::replyAllTypeMessage(std::shared_ptr<Message> message) {
     if (!message || trash == nullptr)
         return false;
     const auto listed = container_->find(message->objectId);
-    if (listed == container_->end() || listed->second != message || trash->IsOwnedKey(message->objectId)) {
+    if (listed == container_->end() || listed->second != message || trash->IsOwnedKey(message->objectId) ||
+        answered_.count(message->objectId) != 0) {
         engine::logLine(
             "MessageBox::replyAllTypeMessage() the message is not listed or was answered; ignored");
         return false;
@@ -269,6 +274,7 @@ bool MessageBox::replyAllTypeMessage(std::shared_ptr<Message> message) {
         return false;
     }
     // Out of the inbox at once: an inbox kept by a failed download must not offer it a second time.
+    answered_.insert(message->objectId);
     container_->erase(listed);
     saveJson();
     trash->saveMessage(message, true);

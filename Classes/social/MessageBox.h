@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -77,6 +79,9 @@ private:
     void endDownload(bool succeeded);
 
     std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
+    // Ids answered in this run: a retried or late download answer may list them again after the
+    // trash was emptied in the cloud.
+    std::set<std::string> answered_;
     int newMessageCount_ = 0;
     bool downloadingMessage_ = false;
     std::mutex downloadMutex_;

@@ -10,6 +10,7 @@
 #include "data/PetDex.h"
 #include "data/PetLeader.h"
 #include "data/ScoreOnlyProgress.h"
+#include "data/ZoneLockContainer.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/platform/FileUtils.h"
@@ -96,17 +97,18 @@ void logMissing(const char* key) {
         key);
 }
 
-// {"entry": [copies of the member's elements]}; a null member gives an empty list.
-void restoreList(const rapidjson::Value& state, const GameStateFile& row) {
+// {"entry": [copies of the member's elements]}; a null member gives an empty list. True when the
+// file was written.
+bool restoreList(const rapidjson::Value& state, const GameStateFile& row) {
     const auto it = state.FindMember(row.key);
     if (it == state.MemberEnd()) {
         logMissing(row.key);
-        return;
+        return false;
     }
     if (!it->value.IsNull() && !it->value.IsArray()) {
         engine::log("ParseHelper::restoreJsonFromGameStateJson() WARN: %s is no list; %s is left alone",
                     row.key, row.file);
-        return;
+        return false;
     }
     rapidjson::Document doc(rapidjson::kObjectType);
     auto& a = doc.GetAllocator();
@@ -116,8 +118,11 @@ void restoreList(const rapidjson::Value& state, const GameStateFile& row) {
             entry.PushBack(rapidjson::Value(element, a), a);
     }
     doc.AddMember("entry", entry, a);
-    if (!GFFileUtils::getInstance()->writeJsonToFile(row.file, doc, true))
+    if (!GFFileUtils::getInstance()->writeJsonToFile(row.file, doc, true)) {
         engine::log("ParseHelper::restoreJsonFromGameStateJson() Error: %s not written", row.file);
+        return false;
+    }
+    return true;
 }
 
 // A non-empty list whose elements are all maps.
@@ -289,9 +294,22 @@ void ParseHelper::restoreJsonFromGameStateJson() {
                     kGameStateFile);
         return;
     }
-    for (const GameStateFile& row : kRestoredLists)
-        restoreList(state, row);
+    bool leaderWritten = false;
+    bool zonesWritten = false;
+    for (const GameStateFile& row : kRestoredLists) {
+        const bool written = restoreList(state, row);
+        const std::string key = row.key;
+        leaderWritten = leaderWritten || (written && key == "TeamLeader");
+        zonesWritten = zonesWritten || (written && (key == "ZoneLock" || key == "ZoneProgress"));
+    }
     PetBox::getInstance()->loadPetArr();
+    // The leader and the zone locks live in memory too; a stale copy would be saved over the restored one.
+    if (leaderWritten)
+        PetLeader::Instance()->loadJson();
+    if (zonesWritten) {
+        ZoneLockContainer::Instance()->resetFSZoneLocks();
+        LevelZoneContainer::Instance()->reload();
+    }
 
     const auto dex = state.FindMember("PetDex");
     if (dex == state.MemberEnd()) {

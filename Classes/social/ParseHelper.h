@@ -40,7 +40,9 @@ public:
     // Gathers the local save files into "gamestate.json".
     static void generateGameStateJson();
     // Splits "gamestate.json" back into the local files (written fresh when it is missing). A member
-    // of the wrong kind leaves its file alone; a null one becomes an empty list.
+    // of the wrong kind leaves its file alone; a null one becomes an empty list. The singletons that
+    // keep a rewritten file in memory (pet box, leader, zones and their locks, collection, calendar)
+    // read it again.
     static void restoreJsonFromGameStateJson();
 
     static std::mutex _mutexSaveLoadParse;

@@ -148,6 +148,11 @@ void Tutorial::handleEndEvent(engine::CustomEvent* event) {
         dispatcher()->removeEventListener(endListener_.get());
         endListener_.reset();
     }
+    // A step ended before its start still listens for it; left, that start would show the next step.
+    if (startListener_) {
+        dispatcher()->removeEventListener(startListener_.get());
+        startListener_.reset();
+    }
     if (endedFlags_.size() == seqIdx_)
         endedFlags_.push_back(true);
     if (currentSequence_ != nullptr) {

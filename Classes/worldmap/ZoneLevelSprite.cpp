@@ -360,7 +360,7 @@ void ZoneLevelSprite::onLevelZonePopupStartBtnClicked() {
     menu_->setEnabled(false);
     play("buttonpress.mp3");
     const std::shared_ptr<LevelZone> gate = LevelZoneContainer::Instance()->getLevelZone(kFriendPetGateZone);
-    if (gate && gate->getBossKilledNum() != 0) {
+    if ((gate && gate->getBossKilledNum() != 0) || Cheat::Instance()->switches().bossUnlock) {
         std::shared_ptr<SelectFriendPetUI> picker = SelectFriendPetUI::Create(zone_);
         engine::Scene* scene = engine::Scene::create();
         if (!picker || scene == nullptr) {

@@ -217,3 +217,22 @@ TEST_F(EvolveTest, EvolvingATeamPetSwapsItsHeaderSlotAndGivesTheHeaderBack) {
     EXPECT_TRUE(header->isMenuEnabled()) << "every lock was given back";
     EXPECT_TRUE(card->isMenuEnabled());
 }
+
+TEST_F(EvolveTest, MaterialsBeforeThePetAreReleasedAndTheEvolvedPetLandsOnItsRenumberedEntry) {
+    // 901 needs a 900 and a 909; both lie before it, with a pet that is no material between them.
+    for (int id : {900, 1147, 909, 901})
+        box()->addPetToPetBoxById(id);
+    setBeans(100);
+    PetEvolveUI* panel = openPanel(box()->getPetArr()[3], PetDetail::ModePetBox);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(materialIndexes(panel), (std::vector<int>{0, 2}));
+    EXPECT_EQ(panel->getPrice(), 45u);
+    tapNode(panel->getStageUpButton());
+    tapNode(panel->getStageUpButton());
+    EXPECT_EQ(boxIds(), (std::vector<int>{1147, 902}));
+    EXPECT_EQ(player()->getNumOfBeans(), 55u) << "paid once";
+    EXPECT_EQ(card_->getPetMember().getPetBoxIndex(), 1) << "the card still names its pet";
+
+    box()->loadPetArr();
+    EXPECT_EQ(boxIds(), (std::vector<int>{1147, 902})) << "saved";
+}

@@ -17,9 +17,9 @@
 #include "petbox/PetBoxHeaderItem.h"
 #include "petbox/PetBoxScreen.h"
 #include "petbox/PetBoxScreenItem.h"
-#include "petbox/PetBoxTutorialSeam.h"
 #include "petbox/PetDetail.h"
 #include "stage/StageScreen.h"
+#include "tutorial/Tutorial.h"
 #include "ui/ButtonQM.h"
 #include "ui/ScrollViewQM.h"
 
@@ -33,8 +33,6 @@ constexpr float kPopupOpened = 0.5f;
 
 class PetBoxScreenTest : public PetBoxFixture {
 protected:
-    ~PetBoxScreenTest() override { PetBoxTutorialSeam::get() = PetBoxTutorialSeam(); }
-
     PetBoxScreen* openScreen() {
         PetBoxScreen* screen = PetBoxScreen::create();
         EXPECT_NE(screen, nullptr);
@@ -64,6 +62,13 @@ protected:
     static bool shown(PetDetail* card, const char* name) {
         engine::Node* node = cardNode(card, name);
         return node != nullptr && node->isVisible();
+    }
+    static std::vector<Tutorial*> tutorialsOf(PetBoxScreen* screen) {
+        std::vector<Tutorial*> runners;
+        for (engine::Node* child : screen->getChildren())
+            if (auto* runner = dynamic_cast<Tutorial*>(child))
+                runners.push_back(runner);
+        return runners;
     }
     static engine::Node* headerCount(PetBoxScreen* screen) {
         return screen->getHeader()->getAmountNode()->getChildByName("countLabel");
@@ -290,6 +295,33 @@ TEST_F(PetBoxScreenTest, ReleasingRenumbersTheBoxAndMovesTheItemsOfThePetsThatSt
     EXPECT_EQ(boxIds(), (std::vector<int>{900, 912})) << "saved";
 }
 
+TEST_F(PetBoxScreenTest, TheCardActsOnItsOwnPetAfterPetsInFrontOfItLeft) {
+    // A boost or an evolution releases fodder from the box while the card stays open.
+    for (const bool release : {true, false}) {
+        SCOPED_TRACE(release ? "release" : "add to team");
+        PetBox::getInstance()->reset();
+        addToBox({900, 903, 909});
+        PetBoxScreen* screen = openScreen();
+        PetDetail* card = openBoxCard(screen, 1);
+        ASSERT_NE(card, nullptr);
+        box()->releaseFromPetBox(0);
+        ASSERT_EQ(boxIds(), (std::vector<int>{903, 909}));
+        if (release) {
+            tapNode(cardNode(card, "ReleaseButton"));
+            runFor(0.3f);
+            tapNode(seekNodeByName(card->getReleaseOverlay(), "releaseConfirmButton"));
+            runFor(1.0f);
+            EXPECT_EQ(boxIds(), (std::vector<int>{909}));
+        } else {
+            tapNode(cardNode(card, "AddToTeamButton"));
+            EXPECT_EQ(teamId(PetTypeOrange), 903);
+            EXPECT_EQ(boxIds(), (std::vector<int>{909}));
+        }
+        screen->removeFromParent();
+        runFor(0.1f);
+    }
+}
+
 // ---------------------------------------------------------------- rows
 
 TEST_F(PetBoxScreenTest, TheAddRowPopupOffersARowOnlyWithGemsAndBelowTheLimit) {
@@ -412,60 +444,56 @@ TEST_F(PetBoxScreenTest, TheHeaderStaysLockedUntilEveryDisableIsMatched) {
 TEST_F(PetBoxScreenTest, TheTutorialTypeChoosesTheTutorialStage) {
     const struct {
         PetType type;
-        unsigned short stage;
-    } cases[] = {{PetTypeRed, 0}, {PetTypeGreen, 1}, {PetTypeBlue, 2}, {PetTypeAll, 3}, {PetTypeOrange, 3}};
+        unsigned short stage;  // as the tutorial file counts, from 1
+    } cases[] = {{PetTypeRed, 1}, {PetTypeGreen, 2}, {PetTypeBlue, 3}, {PetTypeAll, 4}, {PetTypeOrange, 4}};
     for (const auto& c : cases) {
-        std::vector<unsigned short> asked;
-        PetBoxTutorialSeam::get().addTutorials = [&asked](PetBoxScreen&, unsigned short stage) {
-            asked.push_back(stage);
-        };
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
         engine::RefPtr<engine::Scene> next(PetBoxScreen::createScene(c.type));
         ASSERT_TRUE(next);
-        EXPECT_EQ(asked, std::vector<unsigned short>{c.stage}) << "type " << c.type;
         auto* screen = dynamic_cast<PetBoxScreen*>(next->getChildren().at(0));
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->getTutorialType(), c.type);
+        const std::vector<Tutorial*> runners = tutorialsOf(screen);
+        ASSERT_EQ(runners.size(), 1u);
+        EXPECT_EQ(runners[0]->getConfig().Stage, c.stage);
+        EXPECT_EQ(runners[0]->getDelegate(), screen);
+        EXPECT_EQ(runners[0]->getLocalZOrder(), 11);
     }
-    std::vector<unsigned short> asked;
-    PetBoxTutorialSeam::get().addTutorials = [&asked](PetBoxScreen&, unsigned short stage) {
-        asked.push_back(stage);
-    };
     engine::RefPtr<engine::Scene> plain(PetBoxScreen::createScene(PetTypeNone));
-    EXPECT_TRUE(asked.empty()) << "the plain pet box runs no tutorial";
+    ASSERT_TRUE(plain);
+    auto* screen = dynamic_cast<PetBoxScreen*>(plain->getChildren().at(0));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(tutorialsOf(screen).empty()) << "the plain pet box runs no tutorial";
 }
 
-TEST_F(PetBoxScreenTest, TheEndOfTheLastTutorialStepOpensThePrologueStage) {
-    static char runner;
-    Tutorial* const tutorial = reinterpret_cast<Tutorial*>(&runner);
+TEST_F(PetBoxScreenTest, TheTutorialLeadsThroughThePetCardIntoThePrologueStage) {
     const struct {
         PetType type;
         int zoneStage;
     } cases[] = {{PetTypeGreen, 4}, {PetTypeAll, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
-        bool ended = false;
-        PetBoxTutorialSeam::get().isEnded = [&ended, tutorial](Tutorial* t) {
-            return t == tutorial && ended;
-        };
+        box()->clearPetArr();
+        putInTeam({});
+        addToBox({909});
         engine::Scene* next = PetBoxScreen::createScene(c.type);
         ASSERT_NE(next, nullptr);
         auto* screen = dynamic_cast<PetBoxScreen*>(next->getChildren().at(0));
         ASSERT_NE(screen, nullptr);
         engine::Director::getInstance()->replaceScene(next);
-        runFor(0.1f);
-
-        EXPECT_FALSE(screen->shouldDisablePopUpBackButton());
-        screen->onTutorialStart(tutorial);
+        runFor(0.5f);
+        ASSERT_NE(screen->getTutorial(), nullptr) << "the screen's start event shows the first step";
         EXPECT_TRUE(screen->shouldDisablePopUpBackButton()) << "the panels keep their way back shut";
-        EXPECT_FALSE(screen->isEnabled());
+        EXPECT_FALSE(screen->isEnabled()) << "the step holds the screen until its touch";
         EXPECT_FALSE(screen->onTutorialShouldDeferStart());
-        screen->onTutorialEnd();
-        EXPECT_TRUE(screen->isEnabled());
-        runFor(0.1f);
+
+        PetDetail* card = openBoxCard(screen, 0);
+        ASSERT_NE(card, nullptr);
+        runFor(0.5f);
         EXPECT_EQ(runningName(), "PetBoxScreen scene") << "a step that is not the last leaves nothing";
-        ended = true;
-        screen->onTutorialEnd();
-        ASSERT_TRUE(runUntil([] { return runningName() == "StageScreen scene"; }, 2));
+        tapNode(cardNode(card, "AddToTeamButton"));
+        EXPECT_EQ(box()->getTypeInTeam(PetTypeGreen).getPetID(), 909);
+        ASSERT_TRUE(runUntil([] { return runningName() == "StageScreen scene"; }, 3));
         StageScreen* stage = nullptr;
         for (engine::Node* child : engine::Director::getInstance()->getRunningScene()->getChildren())
             if (auto* s = dynamic_cast<StageScreen*>(child))

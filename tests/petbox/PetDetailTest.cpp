@@ -152,3 +152,50 @@ TEST_F(PetDetailTest, ATouchPetsThePetAndClosingPostsItsEventsOnce) {
     card->enableMenu();
     EXPECT_FALSE(card->isMenuEnabled()) << "a closing card stays shut";
 }
+
+TEST_F(PetDetailTest, TheLeaderSwitchesAndIsClearedBeforeItsPetLeavesTheTeam) {
+    putInTeam({900});
+    const PetMember teamPet = box()->getTeamMember(0);
+    PetLeader::Instance()->SetLeader(std::make_shared<PetMember>(), false);
+    PetDetail* card = openCard(teamPet, PetDetail::ModePetTeam);
+    ASSERT_NE(card, nullptr);
+    EventLog events({PetDetail::kLeaderButtonPressedEvent});
+    tapNode(cardNode("EnableLeaderButton"));
+    EXPECT_TRUE(card->isLeader());
+    EXPECT_TRUE(shown("DisableLeaderButton"));
+    EXPECT_FALSE(shown("EnableLeaderButton"));
+    EXPECT_EQ(events.count(PetDetail::kLeaderButtonPressedEvent), 1u);
+    tapNode(cardNode("DisableLeaderButton"));
+    EXPECT_FALSE(card->isLeader());
+    EXPECT_TRUE(shown("EnableLeaderButton"));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"opened", "setLeader", "clearLeader"}));
+
+    tapNode(cardNode("EnableLeaderButton"));
+    host.calls.clear();
+    tapNode(cardNode("RemoveFromTeamButton"));
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.front(), "clearLeader");
+    EXPECT_EQ(host.calls.back(), "removePet");
+    EXPECT_FALSE(card->isMenuEnabled());
+}
+
+TEST_F(PetDetailTest, AHostTornDownUnderTheReleaseOverlayTakesTheOverlayAlongSafely) {
+    // The overlay sits beside the card in the card's parent; the card must not pull it out of a
+    // parent that is already destroying its children.
+    engine::RefPtr<engine::Node> parent(engine::Node::create());
+    scene->addChild(parent.get());
+    PetDetail* card = openCard(boxPet(900), PetDetail::ModePetBox);
+    ASSERT_NE(card, nullptr);
+    card_->removeFromParent();
+    parent->addChild(card);
+    card_.reset();
+    tapNode(seekNodeByName(card->getRoot(), "ReleaseButton"));
+    runFor(0.3f);
+    ASSERT_NE(card->getReleaseOverlay(), nullptr);
+    EXPECT_EQ(card->getReleaseOverlay()->getParent(), parent.get());
+    parent->removeFromParent();
+    EXPECT_EQ(card->getReleaseOverlay(), nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 1u) << "only the card is left to destroy";
+    parent = nullptr;
+    runFor(0.1f);
+}

@@ -5,8 +5,11 @@
 #include "PlayerInfo.h"
 #include "SocialTest.h"
 #include "data/LevelZone.h"
+#include "data/LevelZoneContainer.h"
 #include "data/PetBox.h"
 #include "data/PetDex.h"
+#include "data/PetLeader.h"
+#include "data/ZoneLock.h"
 #include "shop/MonthlyStamp.h"
 #include "social/ParseHelper.h"
 #include "testing/LogCapture.h"
@@ -157,6 +160,40 @@ TEST_F(CloudSaveTest, ARestoreTakesTheUsableMembersAndStillRebuildsTheFiles) {
     EXPECT_EQ(player->getNumOfGems(), 30u);
     EXPECT_EQ(player->getNumOfBeans(), 400u);
     EXPECT_EQ(entryOf("flurry.json"), R"([{"flurryId":"abc"}])") << "the local files come from the aggregate";
+}
+
+TEST_F(CloudSaveTest, TheLeaderAndZoneLocksInMemoryFollowTheFilesTheRestoreRewrites) {
+    const auto leaderFile = [](int id) {
+        return std::string(R"({"entry":[{"PetVersion":8,"PetMember":{"ID":)") + std::to_string(id) +
+               R"(,"CardLevel":1},"FriendFacebookID":""}]})";
+    };
+    std::shared_ptr<LevelZone> keyed;
+    std::string keyedKey;
+    for (const std::string& key : LevelZoneContainer::Instance()->getAllKeys()) {
+        const auto zone = LevelZoneContainer::Instance()->getLevelZone(key);
+        if (zone && zone->getZoneLock() && zone->getZoneLock()->keysNeed > 1 &&
+            zone->getZoneLock()->keys.empty()) {
+            keyed = zone;
+            keyedKey = key;
+            break;
+        }
+    }
+    ASSERT_TRUE(keyed) << "a zone that opens with keys";
+    writeSave("petleader.json", leaderFile(909));
+    ParseHelper::generateGameStateJson();
+    // Played on after the cloud copy was made.
+    writeSave("petleader.json", leaderFile(900));
+    PetLeader::Instance()->loadJson();
+    ASSERT_EQ(PetLeader::Instance()->GetLeader()->getPetID(), 900);
+    keyed->ZoneLockAddKey("f1", true);
+
+    ParseHelper::restoreJsonFromGameStateJson();
+    ASSERT_EQ(compact(readSave("petleader.json")["entry"][0]["PetMember"]["ID"]), "909");
+    EXPECT_EQ(PetLeader::Instance()->GetLeader()->getPetID(), 909)
+        << "a stale leader would be uploaded and saved over the restored one";
+    const auto zone = LevelZoneContainer::Instance()->getLevelZone(keyedKey);
+    ASSERT_TRUE(zone && zone->getZoneLock());
+    EXPECT_TRUE(zone->getZoneLock()->keys.empty()) << "a stale lock would be saved over the restored one";
 }
 
 TEST_F(CloudSaveTest, ARestoreAnswerThatIsNoMapRestoresNothing) {

@@ -125,6 +125,14 @@ TEST_F(MailBoxTest, AnEmptyTrashFetchesAtOnceAndAFailedFetchKeepsTheInbox) {
     EXPECT_EQ(countOf(MessageBox::kFetchFailEvent), 1u);
 }
 
+TEST_F(MailBoxTest, AFailedCloudDeleteKeepsTheTrashAndStillFetches) {
+    trash_->saveMessage(Message::Create(mail("old1", "u2", "life", "response")), true);
+    inbox_->fetchMessageEntryParse();  // the offline profile fails the delete
+    step();
+    EXPECT_EQ(ids(*trash_), (std::vector<std::string>{"old1"}));
+    EXPECT_EQ(js_.count("fetchMessageEntryParse"), 1u) << "the filter drops what is still in the trash";
+}
+
 TEST_F(MailBoxTest, ALostReplyEndsTheDownloadAfterFifteenSeconds) {
     js_.on("fetchMessageEntryParse").drop();
     inbox_->fetchMessageEntryParse();
@@ -257,4 +265,37 @@ TEST_F(MailBoxTest, AnsweredRequestsQueueResponsesUntilTheCloudConfirmsThem) {
     outbox_->clearCntainer();
     outbox_->loadJson();
     EXPECT_EQ(outbox_->getContainer()->size(), 1u) << "the outbox file keeps the unsent answer";
+}
+
+TEST_F(MailBoxTest, AStaleDownloadAnswerCannotBringBackAnAnsweredGift) {
+    const ValueMap life = mail("l1", "u2", "life", "response");
+    const ValueMap beans = mail("p1", "u3", "friend_pet_bean", "response", kNow, "me1", 25);
+    const ValueMap stale{{"success", Value(true)},
+                         {"MessageList", Value(ValueVector{Value(life), Value(beans)})}};
+    js_.on("fetchMessageEntryParse").replyNamed("fetchedMessageFromParse", stale).times(1);
+    inbox_->fetchMessageEntryParse();
+    step();
+    inbox_->filterContent();
+    ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("l1")));
+    ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("p1")));
+
+    // The next download empties the trash in the cloud; then a retried copy of the first answer
+    // arrives before the real one.
+    js_.on("messageTrashDeleteMsg").replyNamed("afterMessageTrashDumped", ValueMap{{"success", Value(true)}});
+    js_.on("fetchMessageEntryParse").drop();
+    inbox_->fetchMessageEntryParse();
+    step();
+    ASSERT_TRUE(trash_->getContainer()->empty());
+    js_.inject("fetchedMessageFromParse", stale);
+    step();
+    inbox_->filterContent();
+    EXPECT_TRUE(inbox_->getContainer()->empty());
+    EXPECT_EQ(inbox_->getNewMessageCount(), 0);
+    const auto listedNow = *inbox_->getContainer();
+    for (const auto& item : listedNow)
+        inbox_->replyAllTypeMessage(item.second);
+    EXPECT_EQ(ids(*trash_), (std::vector<std::string>{"l1", "p1"})) << "asked to be deleted again";
+    PlayerInfo* player = PlayerInfo::getInstance();
+    EXPECT_EQ(player->getNumOfLives(), 4u);
+    EXPECT_EQ(player->getNumOfBeans(), 125u);
 }

@@ -15,6 +15,7 @@
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialConfig.h"
 #include "tutorial/TutorialDelegate.h"
+#include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 
 // A host screen as the runner sees it: frames from a table, input switched off while a step is
@@ -79,6 +80,8 @@ protected:
         for (const char* atlas : {"popup.plist", "dialogue.plist", "gems.plist"})
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         LangDict::Instance()->loadJson();
+        // The preloaded-sound list outlives a test; a view of an earlier test may have left its sound.
+        GFAudio::unloadAllSound();
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
         step();

@@ -127,6 +127,20 @@ TEST_F(TutorialTest, AStepEndedBeforeItsStartIsSkippedUnshown) {
     countPosts(kTutorialEnded, &ended);
     post("EVENT_T_D");
     EXPECT_EQ(ended, 1);
+
+    // A later step skipped unshown leaves nothing of it listening: its start shows no other step.
+    Tutorial* later = host(makeConfig({makeStep("EVENT_T_P", "EVENT_T_Q"), makeStep("EVENT_T_R", "EVENT_T_S"),
+                                       makeStep("EVENT_T_U", "EVENT_T_V")}));
+    ASSERT_NE(later, nullptr);
+    post("EVENT_T_Q");
+    post("EVENT_T_S");
+    EXPECT_EQ(later->getSeqIdx(), 2);
+    post("EVENT_T_R");
+    EXPECT_EQ(later->getCurrentTutorialSequence(), nullptr);
+    EXPECT_FALSE(dispatcher()->hasEventListener("EVENT_T_R"));
+    post("EVENT_T_U");
+    ASSERT_NE(later->getCurrentTutorialSequence(), nullptr);
+    EXPECT_EQ(later->getCurrentTutorialSequence()->getSequence().Name, "EVENT_T_U->EVENT_T_V");
 }
 
 TEST_F(TutorialTest, ADeferringHostStartsTheChainedStepItself) {

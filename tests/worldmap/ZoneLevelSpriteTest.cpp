@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Cheat.h"
 #include "MenuState.h"
 #include "WorldMapFixture.h"
 #include "data/PetDex.h"
@@ -270,6 +271,21 @@ TEST_F(ZoneLevelSpriteTest, AfterRed1sBossStartPassesThroughTheFriendPetPicker) 
     // The world map's scene is not left underneath.
     EXPECT_EQ(director()->getSceneCount(), 1u);
 }
+
+#ifdef GF_DEBUG_TOOLS
+TEST_F(ZoneLevelSpriteTest, TheBossUnlockSwitchSendsStartThroughThePickerToo) {
+    engine::Assets::setMissingAssetPolicy(engine::Assets::Placeholder);
+    Cheat::Instance()->editSwitches().bossUnlock = true;
+    setStages("prologue1", 2, {});
+    ASSERT_NE(open("prologue1"), nullptr);
+    press(0);
+    runFor(0.5f);
+    tapNode(list->getPopup()->getStartItem());
+    runFor(1.0f);
+    EXPECT_EQ(runningName(), "SelectFriendPetUI scene");
+    Cheat::Instance()->reset();
+}
+#endif
 
 TEST_F(ZoneLevelSpriteTest, BackReportsToTheDelegateOrRemovesTheList) {
     ASSERT_NE(open("prologue1"), nullptr);
