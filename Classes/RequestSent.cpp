@@ -91,3 +91,15 @@ double RequestSent::getLastFreeDrawTime() {
     }
     return last;
 }
+
+bool RequestSent::hasRequestOfType(const std::string& type) {
+    const rapidjson::Document doc = GFFileUtils::getInstance()->loadJsonFromFile(kRequestFile, true);
+    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
+    if (!entry || !entry->IsArray())
+        return false;
+    for (const auto& record : entry->GetArray()) {
+        if (record.IsObject() && isString(record, "type", type.c_str()))
+            return true;
+    }
+    return false;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/base/Value.h"
 
 // The log of requests the player sent ("requestsent.json"): gifts and requests to friends and the
@@ -14,4 +16,6 @@ public:
     // The "requestTime" of the newest record of the player's own free draw ("SELF",
     // "shop_free_draw"), read through the search paths; 0 when there is none.
     static double getLastFreeDrawTime();
+    // Whether the log, read through the search paths, holds a record of the given type.
+    static bool hasRequestOfType(const std::string& type);
 };

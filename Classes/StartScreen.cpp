@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "RequestSent.h"
 #include "engine/actions/ActionsComposite.h"
 #include "engine/actions/ActionsInstant.h"
 #include "engine/actions/ActionsInterval.h"
@@ -23,6 +24,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
+#include "social/FBInfo.h"
+#include "social/ParseHelper.h"
 #include "ui/NodeUtils.h"
 #include "ui/RefReleaser.h"
 #include "ui/SceneChange.h"
@@ -231,6 +234,69 @@ void StartScreen::setEnabled(bool enabled) {
     }
     if (menu_ != nullptr)
         menu_->setEnabled(true);
+}
+
+void StartScreen::loginFacebook() {
+    if (!isEnabled())
+        return;
+    engine::logLine("StartScreen::loginFacebook");
+    setEnabled(false);
+    engine::JavaBridge::getInstance()->addReplyHandler(
+        kSelectors, "fbLoginCallback",
+        [this](engine::Node*, const engine::Value& reply) { onFacebookLogin(reply); }, this);
+    ParseHelper::loginFacebook();
+}
+
+void StartScreen::onFacebookLogin(const engine::Value& reply) {
+    if (reply.getType() != engine::Value::Type::MAP) {
+        engine::logLine("StartScreen::onFacebookLogin the answer is no map; the login failed");
+        setEnabled(true);
+        return;
+    }
+    const engine::ValueMap& map = reply.asValueMap();
+    auto text = [&map](const char* key) {
+        const engine::Value& v = engine::lookup(map, key);
+        return v.getType() == engine::Value::Type::STRING ? v.asString() : std::string();
+    };
+    auto flag = [&map](const char* key) {
+        const engine::Value& v = engine::lookup(map, key);
+        return v.getType() == engine::Value::Type::BOOLEAN && v.asBool();
+    };
+    if (!flag("success") || text("fbId").empty()) {
+        engine::logLine("StartScreen::onFacebookLogin the login failed");
+        setEnabled(true);
+        return;
+    }
+    FBInfo::Instance()->setFBInfo(text("fbId"), text("fbName"), text("fbFirstName"), text("fbEmail"),
+                                  FBInfo::genderFromText(text("fbGender")));
+    if (flag("isNew")) {
+        startGameAfterLogin();
+        return;
+    }
+    engine::JavaBridge::getInstance()->addReplyHandler(
+        kSelectors, "afterOnlineDataLoaded",
+        [this](engine::Node*, const engine::Value& answer) { onOnlineDataLoaded(answer); }, this);
+    ParseHelper::loadOnlineData();
+}
+
+void StartScreen::onOnlineDataLoaded(const engine::Value& reply) {
+    if (!reply.isNull()) {
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        ParseHelper::restoreProgress(reply);
+    }
+    startGameAfterLogin();
+}
+
+void StartScreen::startGameAfterLogin() {
+    if (!RequestSent::hasRequestOfType("facebook_connect")) {
+        RequestSent::saveRequest({engine::Value(engine::ValueMap{
+            {"toUserID", engine::Value("SELF")},
+            {"messageObject",
+             engine::Value(engine::ValueMap{{"type", engine::Value("facebook_connect")}})}})});
+        ParseHelper::sendFacebookConnectGift();
+    }
+    setEnabled(true);
+    startGame();
 }
 
 void StartScreen::startGame() {

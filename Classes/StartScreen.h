@@ -6,6 +6,7 @@
 
 namespace engine {
 class Menu;
+class Value;
 class Scene;
 class Sprite;
 class TouchListener;
@@ -36,6 +37,10 @@ public:
 
     // Disables the screen and fades to the world map; a disabled screen ignores it.
     void startGame();
+    // Logs in through the Java side: the identity is stored, an existing player's cloud data is
+    // restored, and the game starts. The screen stays disabled while it waits; a failed login gives
+    // the screen back.
+    void loginFacebook();
     // Disabled, a touch-blocking layout covers the layer and the menu takes no touch.
     void setEnabled(bool enabled);
     bool isEnabled() const { return blockingLayout_ == nullptr; }
@@ -55,6 +60,10 @@ private:
     void setupTouch();
     // Runs when the logo has faded in.
     void setupSparkles();
+    void onFacebookLogin(const engine::Value& reply);
+    void onOnlineDataLoaded(const engine::Value& reply);
+    // The connect gift once per player (the log record first), then the world map.
+    void startGameAfterLogin();
 
     engine::Menu* menu_ = nullptr;                  // a child
     engine::ui::Layout* blockingLayout_ = nullptr;  // a child while disabled
