@@ -43,6 +43,11 @@ protected:
     std::vector<int> written() const {
         const rapidjson::Document doc = readSave("settings.json");
         std::vector<int> out;
+        const bool shaped = doc.IsObject() && doc.HasMember("entry") && doc["entry"].IsArray() &&
+                            !doc["entry"].Empty() && doc["entry"][0].IsObject();
+        EXPECT_TRUE(shaped) << "settings.json is not a saved record";
+        if (!shaped)
+            return out;
         size_t i = 0;
         for (const auto& m : doc["entry"][0].GetObject()) {
             EXPECT_STREQ(m.name.GetString(), kKeys[i++]);
