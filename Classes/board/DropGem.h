@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "board/SpecialGem.h"
+#include "board/CollectibleGems.h"
 #include "data/ItemOrPetDropInfo.h"
 
 // A stage drop flying from its cell to the drop counter, where it stays at scale 0.55 until its

@@ -4,7 +4,7 @@
 
 #include "board/ColorGem.h"
 #include "board/GemsFallController.h"
-#include "board/SpecialGem.h"
+#include "board/CollectibleGems.h"
 #include "engine/actions/ActionsComposite.h"
 #include "engine/actions/ActionsInstant.h"
 #include "engine/actions/ActionsInterval.h"

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kOwner = "PetBoxHeaderItem";
-constexpr const char* kFont = "font_petnamesbold.fnt";
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -72,10 +71,8 @@ bool PetBoxHeaderItem::setUp(PetMember& pet, int slot) {
 
 void PetBoxHeaderItem::setShowingPet(PetMember& pet) {
     showingPet_ = std::make_shared<PetMember>(pet);
-    empty(spriteSlot_);
-    empty(levelLabelSlot_);
-    empty(traitIconSlot_);
-    empty(nameSlot_);
+    const PetBoxKit::PetTileSlots slots{spriteSlot_, levelLabelSlot_, traitIconSlot_, nameSlot_};
+    PetBoxKit::emptyPetTile(slots);
     // An emptied slot keeps no star either.
     setupLeader();
     if (!pet.isValid()) {
@@ -83,26 +80,7 @@ void PetBoxHeaderItem::setShowingPet(PetMember& pet) {
             button_->addClickEventListener(nullptr);
         return;
     }
-    if (spriteSlot_) {
-        if (engine::Sprite* picture =
-                engine::Sprite::createWithSpriteFrameName(std::to_string(pet.getPetID()) + ".png"))
-            spriteSlot_->addChild(picture);
-    }
-    if (engine::Label* level = PetBoxKit::bmLabel(kFont, PetBoxKit::trNumber("Lv %d", pet.CardLevel))) {
-        level->setColor(pet.getCardLevelColor());
-        if (levelLabelSlot_)
-            levelLabelSlot_->addChild(level);
-    }
-    if (engine::Label* name = PetBoxKit::bmLabel(kFont, PetBoxKit::tr(pet.getName()))) {
-        if (nameSlot_)
-            nameSlot_->addChild(name);
-    }
-    if (std::shared_ptr<PetTraitMember> trait = PetTrait::Instance()->getPetTraitMemberPtrById(pet.TraitID)) {
-        if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(trait->TraitIcon)) {
-            if (traitIconSlot_)
-                traitIconSlot_->addChild(icon);
-        }
-    }
+    PetBoxKit::fillPetTile(slots, pet, 1.0f);
     if (button_) {
         button_->addClickEventListener(
             [this](engine::Ref*) { dispatcher()->dispatchCustomEvent(kPressedEvent, this); });

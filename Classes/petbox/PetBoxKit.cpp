@@ -1,11 +1,14 @@
 #include "petbox/PetBoxKit.h"
 
+#include "data/PetMember.h"
+#include "data/PetTrait.h"
 #include "engine/actions/actions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "ui/ButtonQM.h"
 #include "ui/NodeUtils.h"
@@ -124,6 +127,40 @@ void removeListeners(const std::vector<engine::RefPtr<engine::CustomListener>>& 
         return;
     for (const auto& listener : listeners)
         director->getEventDispatcher()->removeEventListener(listener.get());
+}
+
+void emptyPetTile(const PetTileSlots& slots) {
+    for (const std::shared_ptr<engine::Node>& slot :
+         {slots.picture, slots.level, slots.traitIcon, slots.name}) {
+        if (slot)
+            slot->removeAllChildren();
+    }
+}
+
+void fillPetTile(const PetTileSlots& slots, const PetMember& pet, float nameScale) {
+    static constexpr const char* kFont = "font_petnamesbold.fnt";
+    if (slots.picture) {
+        if (engine::Sprite* picture =
+                engine::Sprite::createWithSpriteFrameName(std::to_string(pet.getPetID()) + ".png"))
+            slots.picture->addChild(picture);
+    }
+    if (engine::Label* level = bmLabel(kFont, trNumber("Lv %d", pet.CardLevel))) {
+        level->setColor(pet.getCardLevelColor());
+        if (slots.level)
+            slots.level->addChild(level);
+    }
+    if (engine::Label* name = bmLabel(kFont, tr(pet.getName()))) {
+        if (nameScale != 1.0f)
+            name->setScale(nameScale);
+        if (slots.name)
+            slots.name->addChild(name);
+    }
+    if (std::shared_ptr<PetTraitMember> trait = PetTrait::Instance()->getPetTraitMemberPtrById(pet.TraitID)) {
+        if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(trait->TraitIcon)) {
+            if (slots.traitIcon)
+                slots.traitIcon->addChild(icon);
+        }
+    }
 }
 
 }  // namespace PetBoxKit

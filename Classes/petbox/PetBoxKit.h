@@ -15,6 +15,7 @@ class Label;
 class Node;
 }  // namespace engine
 class ButtonQM;
+class PetMember;
 
 // What the pet collection screens share: texts, layout look-ups, the slide of full-screen cards and
 // deferred removal.
@@ -29,6 +30,18 @@ std::string fillNumber(const std::string& format, long long value);
 std::string fillText(const std::string& format, const std::string& value);
 // tr(key), then fillNumber.
 std::string trNumber(const std::string& key, long long value);
+
+// The four slots of a pet tile (the box grid's and the team header's); any may be empty.
+struct PetTileSlots {
+    std::shared_ptr<engine::Node> picture;
+    std::shared_ptr<engine::Node> level;
+    std::shared_ptr<engine::Node> traitIcon;
+    std::shared_ptr<engine::Node> name;
+};
+void emptyPetTile(const PetTileSlots& slots);
+// Fills the emptied slots: the picture "<id>.png", "Lv %d" in the card level's colour and the name
+// in the pets' bold font (the name at nameScale), and the trait icon.
+void fillPetTile(const PetTileSlots& slots, const PetMember& pet, float nameScale);
 
 // A bitmap-font label of "fonts/<font>"; null when the font cannot be read.
 engine::Label* bmLabel(const std::string& font, const std::string& text);

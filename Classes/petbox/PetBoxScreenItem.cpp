@@ -17,12 +17,6 @@
 namespace {
 
 constexpr const char* kOwner = "PetBoxScreenItem";
-constexpr const char* kFont = "font_petnamesbold.fnt";
-
-void empty(const std::shared_ptr<engine::Node>& slot) {
-    if (slot)
-        slot->removeAllChildren();
-}
 
 void setSlotOpacity(const std::shared_ptr<engine::Node>& node, uint8_t opacity) {
     if (node)
@@ -73,36 +67,14 @@ bool PetBoxScreenItem::setUp(PetMember& pet, int index) {
 
 void PetBoxScreenItem::setShowingPet(PetMember& pet) {
     showingPet_ = std::make_shared<PetMember>(pet);
-    empty(spriteSlot_);
-    empty(levelLabelSlot_);
-    empty(traitIconSlot_);
-    empty(nameSlot_);
+    const PetBoxKit::PetTileSlots slots{spriteSlot_, levelLabelSlot_, traitIconSlot_, nameSlot_};
+    PetBoxKit::emptyPetTile(slots);
     if (!pet.isValid()) {
         if (button_)
             button_->addClickEventListener(nullptr);
         return;
     }
-    if (spriteSlot_) {
-        if (engine::Sprite* picture =
-                engine::Sprite::createWithSpriteFrameName(std::to_string(pet.getPetID()) + ".png"))
-            spriteSlot_->addChild(picture);
-    }
-    if (engine::Label* level = PetBoxKit::bmLabel(kFont, PetBoxKit::trNumber("Lv %d", pet.CardLevel))) {
-        level->setColor(pet.getCardLevelColor());
-        if (levelLabelSlot_)
-            levelLabelSlot_->addChild(level);
-    }
-    if (engine::Label* name = PetBoxKit::bmLabel(kFont, PetBoxKit::tr(pet.getName()))) {
-        name->setScale(0.8f);
-        if (nameSlot_)
-            nameSlot_->addChild(name);
-    }
-    if (std::shared_ptr<PetTraitMember> trait = PetTrait::Instance()->getPetTraitMemberPtrById(pet.TraitID)) {
-        if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(trait->TraitIcon)) {
-            if (traitIconSlot_)
-                traitIconSlot_->addChild(icon);
-        }
-    }
+    PetBoxKit::fillPetTile(slots, pet, 0.8f);
     if (button_) {
         button_->addClickEventListener([this](engine::Ref*) {
             GFAudio::playSound("buttonpress.mp3");

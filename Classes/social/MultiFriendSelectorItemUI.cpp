@@ -105,23 +105,13 @@ bool MultiFriendSelectorItemUI::setUp(std::shared_ptr<LevelZone> zone, short mod
             avatar->setColor(engine::Color3B(128, 128, 128));
         return true;
     }
-    button_ = WrapRetained(ButtonQM::create(), false);
-    if (!button_)
-        return false;
-    const engine::Size baseSize = base->getContentSize();
-    button_->setName("cellButton");
-    button_->ignoreContentAdaptWithSize(false);
-    button_->setContentSize(baseSize);
     // The list must still scroll when a drag starts on a cell.
-    button_->setSwallowTouches(false);
-    button_->setPosition(baseSize.width / 2, baseSize.height / 2);
-    button_->addClickEventListener([this](engine::Ref*) {
+    button_ = ButtonQM::addCellButton(base, [this] {
         engine::RefPtr<MultiFriendSelectorItemUI> keep(this);
         play("buttonpress.mp3");
         post(kEventSelected, this);
     });
-    base->addChild(button_.get(), 9);
-    return true;
+    return button_ != nullptr;
 }
 
 void MultiFriendSelectorItemUI::setSelected(bool selected) {

@@ -73,3 +73,21 @@ void ButtonQM::copySpecialProperties(const engine::ui::Widget* model) {
     if (const auto* source = dynamic_cast<const ButtonQM*>(model))
         setColor(source->ownColor_);
 }
+
+std::shared_ptr<ButtonQM> ButtonQM::addCellButton(engine::Node* base, std::function<void()> onClick) {
+    std::shared_ptr<ButtonQM> button = WrapRetained(ButtonQM::create(), false);
+    if (!button || base == nullptr)
+        return nullptr;
+    const engine::Size baseSize = base->getContentSize();
+    button->setName("cellButton");
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(baseSize);
+    button->setSwallowTouches(false);
+    button->setPosition(baseSize.width / 2, baseSize.height / 2);
+    button->addClickEventListener([onClick = std::move(onClick)](engine::Ref*) {
+        if (onClick)
+            onClick();
+    });
+    base->addChild(button.get(), 9);
+    return button;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     static ButtonQM* createAndReplaceButton(engine::ui::Button* loadedButton);
     // The same, retained and held by the pointer (deleter RefReleaser).
     static std::shared_ptr<ButtonQM> createPtrAndReplaceButton(engine::ui::Button* loadedButton);
+
+    // A picture-less button named "cellButton" over the whole of a list cell's base, at z 9, that lets
+    // a drag through so the list still scrolls; held by the pointer (empty when it cannot be made).
+    static std::shared_ptr<ButtonQM> addCellButton(engine::Node* base, std::function<void()> onClick);
 
     // The own colour, not the one on show.
     const engine::Color3B& getColor() const { return ownColor_; }

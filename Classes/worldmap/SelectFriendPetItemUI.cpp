@@ -122,22 +122,13 @@ bool SelectFriendPetItemUI::setUp(std::shared_ptr<FriendData> friendData) {
         return true;
     }
 
-    button_ = WrapRetained(ButtonQM::create(), false);
-    if (!button_)
-        return false;
-    const engine::Size baseSize = base->getContentSize();
-    button_->setName("cellButton");
-    button_->ignoreContentAdaptWithSize(false);
-    button_->setContentSize(baseSize);
-    button_->setSwallowTouches(false);
-    button_->setPosition(baseSize.width / 2, baseSize.height / 2);
-    button_->addClickEventListener([this](engine::Ref*) {
+    // The list must still scroll when a drag starts on a cell.
+    button_ = ButtonQM::addCellButton(base, [this] {
         engine::RefPtr<SelectFriendPetItemUI> keep(this);
         play("buttonpress.mp3");
         post(kEventSelected, this);
     });
-    base->addChild(button_.get(), 9);
-    return true;
+    return button_ != nullptr;
 }
 
 engine::Node* SelectFriendPetItemUI::getSlot(const std::string& name) const {

@@ -178,7 +178,7 @@ public:
     void onTutorialEnd() override;
     void onTutorialEndAndFinishSetupNext() override {}
     engine::Vec2 getReferenceFramePosition(std::string frame) override;
-    void onTutorialShouldStart(Tutorial* tutorial) override {}
+    void onTutorialShouldStart(Tutorial*) override {}
 
     // ---- the avatar, its walk and the parallax background
     void initPlayer();

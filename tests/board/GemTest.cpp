@@ -12,7 +12,7 @@
 #include "board/Gem.h"
 #include "board/GemFrame.h"
 #include "board/GemsFallController.h"
-#include "board/SpecialGem.h"
+#include "board/CollectibleGems.h"
 #include "data/PetMaster.h"
 #include "engine/actions/ActionsInstant.h"
 #include "engine/base/Recorder.h"

@@ -11,7 +11,7 @@
 #include "board/Monster.h"
 #include "board/ScoreSprite.h"
 #include "board/Sludge.h"
-#include "board/SpecialGem.h"
+#include "board/CollectibleGems.h"
 #include "board/Tombstone.h"
 #include "engine/base/Random.h"
 #include "engine/scene/SpriteFrameCache.h"

@@ -1,4 +1,4 @@
-#include "board/SpecialGem.h"
+#include "board/CollectibleGems.h"
 
 #include <algorithm>
 
