@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/CellsProcessController.h"
+#include "board/Gem.h"
 #include "board/GemsFallController.h"
 #include "board/GridCellNode.h"
 #include "board/StageAnimationCache.h"
@@ -155,7 +156,7 @@ void StageMap::dumpGridCell() {
 }
 
 bool StageMap::isAwaitingPlayer() const {
-    return allowMove_ && !processingGems_ && shuffleGemsFlying_ == 0 &&
+    return allowMove_ && !processingGems_ && !shuffleGemsInFlight() &&
            CellsProcessController::getInstance()->isIdle() &&
            GemsFallController::getInstance()->getFallingGemCount() == 0;
 }

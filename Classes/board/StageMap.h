@@ -472,9 +472,11 @@ private:
     // ---- hints, shuffles, end of stage and the bonus phase
     // The stage's end as the bonus chain reaches it: only this call may end a running bonus.
     void endStageAfterBonus();
-    // The shuffle's next turn waits for its picture to leave and for every redrawn gem to land.
-    void onShuffleGemLanded();
-    void startTurnAfterShuffle();
+    // A redrawn gem of the shuffle has reached its cell.
+    void onShuffleGemLanded(Gem* gem);
+    // Some redrawn gem of the last shuffle is still on its way to its cell; input and summons wait.
+    bool shuffleGemsInFlight() const;
+    bool isShuffleGemInFlight(const Gem* gem) const;
 
     bool allowGlimmerRush_ = true;
     bool glimmerRushStarted_ = false;
@@ -488,6 +490,7 @@ private:
     bool hintFlashing_ = false;
     int16_t shuffleFailCount_ = 0;
     engine::Sprite* randomizeSprite_ = nullptr;  // child while the shuffle runs
-    uint16_t shuffleGemsFlying_ = 0;             // redrawn gems not landed yet
-    bool shuffleTurnDue_ = false;                // the picture has gone; the turn waits for the gems
+    // Redrawn gems not landed yet; one taken off the board is in flight no more.
+    std::vector<engine::RefPtr<Gem>> shuffleFlights_;
+    bool friendSummonDeferred_ = false;  // friend pets asked for while the redrawn gems flew in
 };

@@ -127,8 +127,7 @@ void StageMap::shuffleGems() {
         }
     }
     replaceMatchedGems(true);
-    shuffleGemsFlying_ = 0;
-    shuffleTurnDue_ = false;
+    shuffleFlights_.clear();
     playRandomizingAnimation();
     for (Gem* gem : oldGems) {
         gem->stopAllActions();
@@ -152,10 +151,7 @@ void StageMap::playRandomizingAnimation() {
 }
 
 void StageMap::removeRandomizeSprite() {
-    CallFunc* next = CallFunc::create([this] {
-        shuffleTurnDue_ = true;
-        startTurnAfterShuffle();
-    });
+    CallFunc* next = CallFunc::create([this] { checkGamePlayable(); });
     if (randomizeSprite_ == nullptr) {
         // Without the picture the turn still comes back after the same wait.
         runAction(Sequence::create(DelayTime::create(1.2f), next));
@@ -166,18 +162,25 @@ void StageMap::removeRandomizeSprite() {
                                                  RemoveSelf::create()));
 }
 
-void StageMap::onShuffleGemLanded() {
-    if (shuffleGemsFlying_ > 0)
-        --shuffleGemsFlying_;
-    startTurnAfterShuffle();
+bool StageMap::isShuffleGemInFlight(const Gem* gem) const {
+    return gem != nullptr && gem->getParent() == this &&
+           std::any_of(shuffleFlights_.begin(), shuffleFlights_.end(),
+                       [gem](const RefPtr<Gem>& flying) { return flying.get() == gem; });
 }
 
-void StageMap::startTurnAfterShuffle() {
-    // The picture leaves before the last redrawn gem lands; a touch then would race the fly-in.
-    if (!shuffleTurnDue_ || shuffleGemsFlying_ > 0)
-        return;
-    shuffleTurnDue_ = false;
-    checkGamePlayable();
+bool StageMap::shuffleGemsInFlight() const {
+    return std::any_of(shuffleFlights_.begin(), shuffleFlights_.end(),
+                       [this](const RefPtr<Gem>& gem) { return gem->getParent() == this; });
+}
+
+void StageMap::onShuffleGemLanded(Gem* gem) {
+    const RefPtr<Gem> keep(gem);
+    shuffleFlights_.erase(std::remove(shuffleFlights_.begin(), shuffleFlights_.end(), keep),
+                          shuffleFlights_.end());
+    if (friendSummonDeferred_ && !shuffleGemsInFlight()) {
+        friendSummonDeferred_ = false;
+        summonFriendPets();
+    }
 }
 
 // ---------------------------------------------------------------- end of the stage

@@ -457,9 +457,10 @@ std::vector<GridCellNode*> StageMap::summonCandidates(uint16_t gemId) const {
             GridCellNode* cell = getGridCell(x, y);
             if (!isPlainGem(cell) || cell->isJailed() || cell->getItemId() != gemId)
                 continue;
-            // A gem still on its way down is awaited by the fall barrier; a pet may not take it.
+            // A gem still on its way down is awaited by the fall barrier, one flying in after a shuffle
+            // by the turn; a pet may take neither.
             const Gem* gem = cell->getGemSprite();
-            if (gem != nullptr && gem->isFalling())
+            if (gem != nullptr && (gem->isFalling() || isShuffleGemInFlight(gem)))
                 continue;
             candidates.push_back(cell);
         }
@@ -530,6 +531,12 @@ bool StageMap::summonPetByPetMember(const PetMember& pet, int16_t level) {
 
 void StageMap::summonFriendPets() {
     logLine("StageMap::summonFriendPets()");
+    if (shuffleGemsInFlight()) {
+        // Every free gem is flying in; the pets come once the gems have landed.
+        logLine("StageMap::summonFriendPets() the shuffled gems have not landed; the pets wait");
+        friendSummonDeferred_ = true;
+        return;
+    }
     allowMove_ = false;
     std::vector<PetMember> pets;
     {

@@ -537,10 +537,10 @@ void StageMap::drawGems(bool fromShuffle) {
             if (fromShuffle) {
                 const Vec2 target = gem->getPosition();
                 gem->setPosition(win.width / 2, win.height * 2 / 3);
-                ++shuffleGemsFlying_;
+                shuffleFlights_.push_back(gem);
                 gem->runAction(Sequence::create(DelayTime::create(1.0f),
                                                 EaseBackOut::create(MoveTo::create(0.3f, target)),
-                                                CallFunc::create([this] { onShuffleGemLanded(); })));
+                                                CallFunc::create([this, gem] { onShuffleGemLanded(gem); })));
             }
             addChild(gem, 3);
             if (cell->isColorGem() && cell->isJailed())

@@ -138,7 +138,8 @@ void StageMap::removeCursor() {
 }
 
 bool StageMap::onTouchBegan(Touch* touch, Event*) {
-    if (paused_ || !allowMove_)
+    // A gem still flying in after a shuffle is not where its cell is yet.
+    if (paused_ || !allowMove_ || shuffleGemsInFlight())
         return false;
     const Vec2 location = touch->getLocation();
     const CellVec2 pos = detectCellByTouchPosition(convertToNodeSpace(location));

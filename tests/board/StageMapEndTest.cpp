@@ -72,10 +72,13 @@ TEST_F(ShuffleTest, WithoutAPossibleMoveTheColoursAreShuffledAndTheTurnComesBack
     Gem* before = cellAt(0, 0)->getGemSprite();
 
     const double start = engine::Director::getInstance()->getVirtualTime();
+    auto since = [start] { return engine::Director::getInstance()->getVirtualTime() - start; };
+    ASSERT_TRUE(runUntil([this] { return map()->isAllowMove(); }, 10));
+    EXPECT_NEAR(since(), 1.8, 0.02) << "0.6 s before the shuffle, 1.2 s until the next turn";
+    // The turn's input waits for the gems still flying in.
+    EXPECT_FALSE(map()->isAwaitingPlayer());
     ASSERT_TRUE(settle(10));
-    const double waited = engine::Director::getInstance()->getVirtualTime() - start;
-    EXPECT_GE(waited, 1.9 - 1e-3) << "0.6 s before the shuffle, 1.3 s until the new gems have landed";
-    EXPECT_LT(waited, 2.0);
+    EXPECT_NEAR(since(), 1.9, 0.02) << "the last gem lands 1.3 s after the shuffle";
 
     EXPECT_EQ(map()->getShuffleFailCount(), 0);
     EXPECT_FALSE(anyRunLeft());

@@ -84,18 +84,43 @@ protected:
     }
 };
 
-TEST_F(StageMapRaceTest, AfterAShuffleThePlayersTurnBeginsOnlyOnceTheRedrawnGemsHaveLanded) {
+TEST_F(StageMapRaceTest, AfterAShuffleThePlayersInputWaitsUntilTheRedrawnGemsHaveLanded) {
     // Stripes have no move: the board shuffles during set-up.
     ASSERT_NE(makeBoard(kStripes), nullptr);
     ASSERT_EQ(map()->getShuffleFailCount(), 1);
-    ASSERT_TRUE(settle(10));
-    EXPECT_EQ(pieceOffItsCell(), "") << "the turn began while this gem still flew in";
-
-    // A swap made the moment the turn begins ends with every piece on its cell.
+    // The turn begins while the last gems still fly in: a swap then is not taken.
+    ASSERT_TRUE(runUntil([this] { return map()->isAllowMove(); }, 10));
     CellVec2 from, to;
     ASSERT_TRUE(findSwap(from, to));
     swap(from, to);
+    EXPECT_EQ(owner().count("afterPlayerMove"), 0u);
+    ASSERT_TRUE(settle(10));
+    EXPECT_EQ(pieceOffItsCell(), "") << "input opened while this gem still flew in";
+
+    // A swap made the moment input opens ends with every piece on its cell.
+    ASSERT_TRUE(findSwap(from, to));
+    swap(from, to);
     ASSERT_TRUE(settle());
+    EXPECT_EQ(owner().count("afterPlayerMove"), 1u);
+    EXPECT_EQ(pieceOffItsCell(), "");
+    EXPECT_TRUE(cellsAgreeWithPieces());
+}
+
+TEST_F(StageMapRaceTest, AFriendPetSummonedWhileShuffledGemsFlyWaitsForThemToLand) {
+    // As the stage scene does when its name banner ends during the shuffle's fly-in.
+    ASSERT_NE(makeBoard(kStripes), nullptr);
+    ASSERT_EQ(map()->getShuffleFailCount(), 1);
+    runFor(1.1f);
+    map()->addPetToFriendPetList(petOf(900));
+    map()->summonFriendPets();
+    EXPECT_TRUE(map()->getFriendSummonedCells().empty()) << "no gem has landed yet";
+
+    ASSERT_TRUE(settle(10)) << "the turn waits for no gem that is gone";
+    ASSERT_EQ(map()->getFriendSummonedCells().size(), 1u);
+    const CellVec2 at = map()->getFriendSummonedCells()[0];
+    EXPECT_TRUE(cellAt(at.x, at.y)->isPet());
+    EXPECT_EQ(idAt(at.x, at.y), gem('R'));
+    runFor(0.5f);  // the pet's own drop onto its cell
     EXPECT_EQ(pieceOffItsCell(), "");
     EXPECT_TRUE(cellsAgreeWithPieces());
 }
