@@ -162,6 +162,7 @@ public:
     void setupOnTouchListener();
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    // Also for a touch the engine cancels.
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
     // (-1, -1) when no gem, pet, enemy or boss cell lies under the point.
     CellVec2 detectCellByTouchPosition(const engine::Vec2& point);
@@ -380,6 +381,8 @@ public:
 
 private:
     static int index(int x, int y) { return x * kBoardSize + y; }
+    // The finger has left: a walk finishes now, or when its step still on the way lands.
+    void endPetWalk();
     GridCellNode* cellAt(const CellVec2& cell) const { return getGridCell(cell.x, cell.y); }
 
     // ---- board object

@@ -111,6 +111,8 @@ void StageMap::setupOnTouchListener() {
     listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
     listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
     listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    // The engine takes every finger away at a scene change: the touch ends where it is.
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
@@ -335,14 +337,22 @@ void StageMap::onTouchEnded(Touch* touch, Event*) {
         delegate_->onPetMoveCounterUpdateShouldHide();
     if (petAnticParticle_ && petAnticParticle_->getParent() != nullptr)
         petAnticParticle_->removeFromParentAndCleanup(false);
-    if (paused_)
+    if (paused_) {
+        // A walk the finger leaves on a paused board still ends: no touch could ever end it later.
+        if (!moveList_.empty())
+            endPetWalk();
         return;
+    }
     const Vec2 location = touch->getLocation();
     const CellVec2 pos = detectCellByTouchPosition(convertToNodeSpace(location));
     log("StageMap::onTouchEnded touch at x:%f, y:%f, pos.x:%d, pos.y:%d", static_cast<double>(location.x),
         static_cast<double>(location.y), pos.x, pos.y);
     log("StageMap::onTouchEnded touchFrom pos.x:%d, pos.y:%d", touchFrom_.x, touchFrom_.y);
     removeBlastHint();
+    endPetWalk();
+}
+
+void StageMap::endPetWalk() {
     if (!petMoving_)
         return;
     petMoving_ = false;

@@ -144,6 +144,8 @@ protected:
     void touchDown(const CellVec2& at) { touches_.began(0, centre(at.x, at.y)); }
     void touchMove(const CellVec2& to) { touches_.moved(0, centre(to.x, to.y)); }
     void touchUp(const CellVec2& at) { touches_.ended(0, centre(at.x, at.y)); }
+    // The engine takes the finger away, as at a scene change.
+    void touchCancel() { touches_.cancelled(0); }
     // Down on one cell, one movement onto the other, up there.
     void drag(const CellVec2& from, const CellVec2& to) {
         touchDown(from);

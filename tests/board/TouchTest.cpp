@@ -174,6 +174,54 @@ TEST_F(PetWalkTest, LiftingTheFingerWhileAStepAnimatesFinishesWhenItLands) {
     ASSERT_TRUE(settle());
 }
 
+TEST_F(PetWalkTest, ACancelledOrPausedWalkEndsAsAWalkWithNoFurtherStep) {
+    const struct {
+        const char* name;
+        bool stepLanded;  // the finger goes while the step stands or while it still animates
+        bool paused;      // lifted on a paused board, else cancelled by the engine
+    } cases[] = {
+        {"cancelled after a step", true, false},
+        {"cancelled during a step", false, false},
+        {"lifted while paused", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t moves = map()->getMoveCount();
+        CellVec2 from;
+        for (int y = 0; y < 8 && !from.isValid(); ++y) {
+            for (int x = 0; x < 9 && !from.isValid(); ++x) {
+                auto plain = [this](int cx, int cy) {
+                    return cell(cx, cy)->isColorGem() && !cell(cx, cy)->isPet();
+                };
+                if (plain(x, y) && plain(x, y + 1))
+                    from = CellVec2(x, y);
+            }
+        }
+        ASSERT_TRUE(from.isValid());
+        const engine::RefPtr<StagePet> walker = placePet(from.x, from.y, 900);
+        ASSERT_NE(walker, nullptr);
+        walker->getPet()->currentMove = 3;
+        touchDown(from);
+        touchMove(CellVec2(from.x, from.y + 1));
+        if (c.stepLanded)
+            runFor(0.25f);
+        if (c.paused) {
+            map()->pauseGame();
+            touchUp(CellVec2(from.x, from.y + 1));
+        } else {
+            touchCancel();
+        }
+        runFor(0.25f);
+        EXPECT_FALSE(map()->isPetMoving());
+        EXPECT_TRUE(map()->getMoveList().empty());
+        EXPECT_EQ(map()->getMoveCount(), moves + 1) << "the walk counts as the move it was";
+        EXPECT_EQ(walker->getPet()->currentMove, 2);
+        map()->resumeGame();
+        ASSERT_TRUE(settle()) << "the board takes touches again";
+        runFor(0.5f);
+    }
+}
+
 TEST_F(PetWalkTest, APetWithoutMovesSwapsLikeAGemOutsideAWalk) {
     firstTouch();
     pet()->getPet()->currentMove = 0;
