@@ -473,8 +473,6 @@ private:
     engine::RefPtr<engine::Node> defeatedBoss_;
 
     // ---- hints, shuffles, end of stage and the bonus phase
-    // The stage's end as the bonus chain reaches it: only this call may end a running bonus.
-    void endStageAfterBonus();
     // A redrawn gem of the shuffle has reached its cell.
     void onShuffleGemLanded(Gem* gem);
     // Some redrawn gem of the last shuffle is still on its way to its cell; input and summons wait.
@@ -485,7 +483,6 @@ private:
     bool glimmerRushStarted_ = false;
     bool glimmerRushPending_ = false;
     uint16_t glimmerRushCount_ = 0;
-    bool bonusEnding_ = false;
     bool afterGameOverTold_ = false;
     std::deque<CellVec2> allPetCells_;
     std::vector<CellVec2> hintCells_;

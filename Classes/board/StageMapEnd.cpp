@@ -190,10 +190,6 @@ void StageMap::gameOver() {
         logLine("StageMap::gameOver() the stage has ended already");
         return;
     }
-    if (glimmerRushStarted_ && !bonusEnding_) {
-        logLine("StageMap::gameOver() the bonus is still running");
-        return;
-    }
     isGameOver_ = true;
     // Listeners may still change allowGlimmerRush in answer.
     Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kGameOverEvent, this);
@@ -213,12 +209,6 @@ void StageMap::gameOver() {
     }
     CellsProcessController::getInstance()->setCallback(CallFunc::create([this] { allPetBlast(); }));
     glimmerRush(delegate_ != nullptr ? delegate_->getCounter() : 0);
-}
-
-void StageMap::endStageAfterBonus() {
-    bonusEnding_ = true;
-    gameOver();
-    bonusEnding_ = false;
 }
 
 // ---------------------------------------------------------------- the bonus

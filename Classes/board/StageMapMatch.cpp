@@ -515,14 +515,14 @@ bool StageMap::summonPetByType(PetType type, int16_t level) {
     const uint16_t gemId = PetUtils::getGemIdFromPetType(type);
     if (std::find(allowedGemIds_.begin(), allowedGemIds_.end(), gemId) == allowedGemIds_.end())
         return false;
+    // Input closes while the pets land and is given back as it was: the bonus keeps it closed.
+    const bool allowMove = allowMove_;
     allowMove_ = false;
-    if (!summonPetOnCandidates(PetMember(), type, level, false)) {
-        allowMove_ = true;
-        return false;
-    }
-    allowPetsBlast();
-    allowMove_ = true;
-    return true;
+    const bool summoned = summonPetOnCandidates(PetMember(), type, level, false);
+    if (summoned)
+        allowPetsBlast();
+    allowMove_ = allowMove;
+    return summoned;
 }
 
 bool StageMap::summonPetByPetMember(const PetMember& pet, int16_t level) {
@@ -537,6 +537,7 @@ void StageMap::summonFriendPets() {
         friendSummonDeferred_ = true;
         return;
     }
+    const bool allowMove = allowMove_;
     allowMove_ = false;
     std::vector<PetMember> pets;
     {
@@ -545,7 +546,7 @@ void StageMap::summonFriendPets() {
     }
     for (const PetMember& pet : pets)
         summonPetByPetMember(pet, 1);
-    allowMove_ = true;
+    allowMove_ = allowMove;
 }
 
 void StageMap::addPetToFriendPetList(const PetMember& pet) {

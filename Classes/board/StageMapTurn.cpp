@@ -258,7 +258,7 @@ void StageMap::finishGemsProcess() {
     if (!moved) {
         if (isGameOver_) {
             logLine("StageMap::finishGemsProcess() isGameOver");
-            endStageAfterBonus();
+            gameOver();
         } else {
             logLine("StageMap::finishGemsProcess() no move found");
             checkGamePlayable();
@@ -325,7 +325,7 @@ void StageMap::afterGemsFall() {
     } else if (glimmerRushStarted_ || !allowGlimmerRush_) {
         findAllPetInMap();
         if (allPetCells_.empty())
-            endStageAfterBonus();
+            gameOver();
         else
             allPetBlast();
     } else {

@@ -196,6 +196,8 @@ void StageScreen::onBossGetKilled() {
 
 void StageScreen::objectiveReached() {
     objectiveReached_ = true;
+    // Play has ended: the seconds left are the bonus's, and a tick now would end the stage mid-bonus.
+    unschedule(kTickKey);
     GFAudio::playSound("gamewin1.mp3");
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("gameui.plist");
     if (objectivesBtn_ == nullptr) {

@@ -138,6 +138,35 @@ TEST_F(BonusTest, AWonStagePlacesOnePetPerMoveLeftAndTheyBlastUntilNoneIsLeft) {
     EXPECT_EQ(owner().afterGameOverCount, 1);
 }
 
+TEST_F(BonusTest, FromTheEndOfPlayUntilTheOwnerIsToldTheBoardTakesNoInput) {
+    setTeam({900, 983, 909, 912});
+    ASSERT_NE(makeBoard(kThree), nullptr);
+    owner().counter = 3;
+    map()->setGameOver(true);
+    map()->gameOver();
+    bool opened = false;
+    ASSERT_TRUE(runUntil(
+        [this, &opened] {
+            opened = opened || map()->isAllowMove();
+            return owner().count("bonusPet") == 1;
+        },
+        10));
+    // A swap made between the bonus pets is not taken.
+    CellVec2 from, to;
+    ASSERT_TRUE(findSwap(from, to));
+    swap(from, to);
+    ASSERT_TRUE(runUntil(
+        [this, &opened] {
+            opened = opened || map()->isAllowMove();
+            return owner().afterGameOverCount > 0;
+        },
+        60));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(map()->getMoveCount(), 0);
+    EXPECT_EQ(owner().count("afterPlayerMove"), 0u);
+    EXPECT_EQ(owner().count("bonusPet"), 3u);
+}
+
 TEST_F(BonusTest, WithNoTeamPetOfAnAllowedColourTheBonusPlacesNothingAndStillEnds) {
     ASSERT_NE(makeBoard(kThree), nullptr);
     owner().counter = 2;

@@ -266,6 +266,20 @@ TEST_F(StageScenePlayTest, TimeModeTicksAfterTheBannerEndsAtZeroAndSellsFifteenS
     EXPECT_EQ(screen->getCounter(), 14) << "the one-second tick runs again";
 }
 
+TEST_F(StageScenePlayTest, TheClockStopsWhenTheObjectiveIsReachedAndKeepsItsSecondsForTheBonus) {
+    StageScreen* screen = openStarted("bonus1", 2);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->isTimeMode());
+    runFor(2.05f);
+    const unsigned short left = screen->getCounter();
+    ASSERT_LT(left, 90);
+    screen->onScoreUpdate(2000);
+    ASSERT_TRUE(screen->isObjectiveReached());
+    runFor(3.05f);
+    EXPECT_EQ(screen->getCounter(), left);
+    EXPECT_FALSE(screen->isOutOfCounter());
+}
+
 TEST_F(StageScenePlayTest, PauseOffersRetryOnlyOnceTheGameHasStartedAndContinueResumes) {
     StageScreen* screen = openStarted("prologue1", 0);
     ASSERT_NE(screen, nullptr);
