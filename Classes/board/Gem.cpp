@@ -5,6 +5,7 @@
 #include "board/ColorGem.h"
 #include "board/GemsFallController.h"
 #include "board/CollectibleGems.h"
+#include "board/StagePet.h"
 #include "engine/actions/ActionsComposite.h"
 #include "engine/actions/ActionsInstant.h"
 #include "engine/actions/ActionsInterval.h"
@@ -62,6 +63,14 @@ Vec2 Gem::getItemPositionOffset() {
 
 void Gem::remove() {
     runAction(Sequence::create(ScaleTo::create(0.3f, 0), RemoveSelf::create()));
+}
+
+void Gem::setNextPet(StagePet* pet) {
+    nextPet_ = pet;
+}
+
+StagePet* Gem::getNextPet() const {
+    return static_cast<StagePet*>(nextPet_.get());
 }
 
 void Gem::addTargetPosition(const Vec2& boardPosition) {

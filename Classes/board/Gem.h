@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "board/GridItem.h"
+#include "engine/base/RefPtr.h"
 
 class StagePet;
 
@@ -39,15 +40,17 @@ public:
     void setFlash(bool on);
     engine::Sprite* getFlashMask() const { return flashMask_; }
 
-    // The pet summoned onto this pet's cell, waiting behind it; not owned.
-    void setNextPet(StagePet* pet) { nextPet_ = pet; }
-    StagePet* getNextPet() const { return nextPet_; }
+    // The pet summoned onto this pet's cell, waiting behind it. Held until it is handed on; it goes
+    // with this pet when this one leaves otherwise.
+    void setNextPet(StagePet* pet);
+    StagePet* getNextPet() const;
 
 private:
     bool falling_ = false;
     std::deque<engine::Vec2> targets_;
     float delayBeforeFall_ = 0;
     float fallStep_ = 0;  // points per frame
-    StagePet* nextPet_ = nullptr;
+    // A StagePet.
+    engine::RefPtr<engine::Node> nextPet_;
     engine::Sprite* flashMask_ = nullptr;  // child of the gem
 };

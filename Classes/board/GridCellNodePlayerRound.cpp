@@ -188,9 +188,10 @@ void GridCellNode::processInPlayerRoundDelayed(PetBlastInfo info) {
                 summonPet(false);
             StagePet* pet = pet_.get();
             if (pet != nullptr && pet->getPet()->currentBlast == 0) {
-                if (StagePet* successor = pet->getNextPet()) {
+                if (RefPtr<StagePet> successor = pet->getNextPet()) {
                     successor->setAllowBlast(false);
-                    setStagePet(successor);
+                    setStagePet(successor.get());
+                    pet->setNextPet(nullptr);  // handed on
                 } else {
                     setGap();
                 }
@@ -248,14 +249,10 @@ void GridCellNode::petBlast() {
     // The pet leaves; a pet waiting behind it stays on the board where it stood.
     if (StagePet* next = pet->getNextPet()) {
         RefPtr<StagePet> keep(next);
-        // Only a pet that has arrived behind its host holds the extra reference to give back.
-        const bool waitingBehind = next->getParent() == pet.get();
         next->removeFromParentAndCleanup(false);
         next->setPosition(pet->getPosition());
         if (Node* parent = pet->getParent())
             parent->addChild(next, pet->getLocalZOrder());
-        if (waitingBehind)
-            next->release();
     }
     if (delegate_)
         delegate_->onGridCellNodePetRemove(this);

@@ -191,7 +191,8 @@ void StagePet::summonAndChangeParent(StagePet* host) {
 void StagePet::changeNextPetParent(StagePet* host) {
     if (host == nullptr)
         return;
-    retain();
+    // The host holds it as its next pet; the board's reference goes with the move.
+    RefPtr<StagePet> keep(this);
     removeFromParentAndCleanup(false);
     const Size& size = host->getContentSize();
     setPosition(size.width / 2, size.height / 2);

@@ -204,6 +204,28 @@ TEST_F(StagePetTest, ASummonedPetFliesInAndANextPetWaitsBehindItsHost) {
     EXPECT_EQ(next->getParent(), host);
     EXPECT_EQ(next->getLocalZOrder(), -1);
     EXPECT_EQ(next->getPosition(), Vec2(host->getContentSize().width / 2, host->getContentSize().height / 2));
-    EXPECT_EQ(next->getReferenceCount(), references + 1);  // given back by whoever takes it out
-    next->release();
+    EXPECT_EQ(next->getReferenceCount(), references) << "held by its host as a child only";
+}
+
+TEST_F(StagePetTest, APetWaitingBehindItsHostGoesWithTheHostWhateverTakesItAway) {
+    for (const bool dies : {true, false}) {
+        SCOPED_TRACE(dies ? "the host dies" : "the host is taken off the board");
+        StagePet* host = addPet(836, 1);
+        const engine::RefPtr<StagePet> waiting = addPet(900);
+        host->setNextPet(waiting.get());
+        waiting->setSummonPosition(host->getPosition());
+        waiting->summonAndChangeParent(host);
+        runFor(0.2f);
+        ASSERT_EQ(waiting->getParent(), host);
+        if (dies) {
+            host->getPet()->currentHp = 0;
+            host->setHit();
+            runFor(2);
+        } else {
+            host->removeFromParentAndCleanup(true);
+        }
+        drainPool();
+        EXPECT_EQ(waiting->getParent(), nullptr);
+        EXPECT_EQ(waiting->getReferenceCount(), 1u) << "nothing else holds it";
+    }
 }
