@@ -479,11 +479,11 @@ void StageMap::onGridCellNodePetRemove(GridCellNode* cell) {
 void StageMap::onGridCellNodeShadowPetBlast(GridCellNode* cell) {
     const CellVec2 pos = cell->getGridPos();
     log("StageMap::onGridCellNodeShadowPetBlast() at pos.x:%d, pos.y: %d", pos.x, pos.y);
-    // A shadow stands on a shadow cell; the gem under it is the board cell's at the same place.
-    GridCellNode* under = cellAt(pos);
-    if (under == nullptr || !isFreeColourGem(under))
+    // Only the reporting cell itself: a shadow cell carries its shadow, so nothing happens there. The
+    // board's gem at the same place is left to the blasts, which score it and count its colour.
+    if (!isFreeColourGem(cell))
         return;
-    under->getBlastedByPet(PetBlastInfo());
+    cell->getBlastedByPet(PetBlastInfo());
     gapQueue_.push_back(pos);
 }
 

@@ -262,6 +262,26 @@ TEST_F(PetWalkTest, ASummonLevelThreePetLeavesShadowsThatBlastBeforeItInWalkOrde
     EXPECT_EQ(map()->getMoveCount(), 1);
 }
 
+TEST_F(PetWalkTest, AShadowsBlastLeavesTheGemUnderItToTheBlastsThatScoreIt) {
+    // A shadow on its shadow cell over a free gem of the board, as a walk leaves it.
+    GridCellNode* shadowCell = map()->getShadowGridCell(2, 2);
+    StagePet* shadow =
+        PetSummonHelper::getInstance()->getStagePet(ShadowPet{900, engine::Vec2(), CellVec2(2, 2)});
+    ASSERT_NE(shadow, nullptr);
+    map()->addChild(shadow, 4);
+    shadowCell->setGemId(PetUtils::getGemIdFromPetType(shadow->getPet()->getType()));
+    shadowCell->setStagePet(shadow);
+    Gem* under = cell(2, 2)->getGemSprite();
+    ASSERT_TRUE(cell(2, 2)->isColorGem());
+    const size_t gaps = map()->getGapQueue().size();
+
+    map()->onGridCellNodeShadowPetBlast(shadowCell);
+    runFor(0.5f);
+    EXPECT_EQ(cell(2, 2)->getGemSprite(), under) << "no gem goes without its score and spirit";
+    EXPECT_EQ(under->getParent(), map());
+    EXPECT_EQ(map()->getGapQueue().size(), gaps);
+}
+
 TEST_F(PetWalkTest, APetsBlastCollectsTheItemsItReaches) {
     firstTouch();
     paintGem(4, 5, StageGridCell::ItemEgg);
