@@ -65,6 +65,12 @@ bool StageMap::init(LevelZone* zone) {
         log("StageMap::init() Error: stage \"%s\" allows no gem colour", stageInfo_.levelname.c_str());
         return false;
     }
+    if (stageInfo_.isTimeMode() && stageInfo_.timeseconds <= 0) {
+        // The clock would never run, so the stage would never end.
+        log("StageMap::init() Error: stage \"%s\" is played against the clock but has %d seconds",
+            stageInfo_.levelname.c_str(), stageInfo_.timeseconds);
+        return false;
+    }
     if (!drawMap(stageInfo_.tmx))
         return false;
     preloadSound();

@@ -52,6 +52,9 @@ public:
         std::vector<int32_t> zonelevels = std::vector<int32_t>(9, 0);  // "zonelevel1" .. "zonelevel9"
         std::vector<std::pair<uint16_t, uint16_t>>
             petChances;  // pet kind and count; the tables leave it empty
+
+        // Score or sludge against the clock: "timeseconds" counts instead of "moves".
+        bool isTimeMode() const { return objective == 9 || objective == 10; }
     };
 
     // The player's progress on one stage; usable as its score pair.

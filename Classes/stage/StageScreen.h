@@ -213,7 +213,7 @@ public:
     engine::Label* getDropCountLabel(const std::string& kind) const;
     const LevelZone::StageInfo& getStageInfo() const { return stage_; }
     // Objectives 9 and 10 count seconds, every other one moves.
-    bool isTimeMode() const { return stage_.objective == 9 || stage_.objective == 10; }
+    bool isTimeMode() const { return stage_.isTimeMode(); }
     bool isBannerShowing() const { return bannerShowing_; }
     // The stage-name banner has run: the stage takes moves (unless a tutorial step holds it).
     bool isBannerDone() const { return bannerDone_; }

@@ -256,14 +256,23 @@ TEST_F(StageMapSetupTest, BadStageDataFailsTheSetUpWithItsReason) {
         LevelZone::StageInfo info;
         const char* reason;
     };
+    // A stage against the clock with no seconds would never end by it.
+    auto timed = [](int32_t objective, int32_t seconds) {
+        LevelZone::StageInfo info = stageWith("setup_codes.tmx");
+        info.objective = objective;
+        info.timeseconds = seconds;
+        return info;
+    };
     const Case cases[] = {
         {stageWith("no_objects.tmx"), "has no \"Objects\" layer"},
         {stageWith("small_map.tmx"), "the board needs 11 x 11"},
         {stageWith("setup_codes.tmx", ""), "allows no gem colour"},
         {stageWith("missing.tmx"), "cannot be loaded"},
+        {timed(9, 0), "is played against the clock but has 0 seconds"},
+        {timed(10, -5), "is played against the clock but has -5 seconds"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.info.tmx);
+        SCOPED_TRACE(c.reason);
         engine::testing::LogCapture log;
         EXPECT_EQ(makeBoard(c.info), nullptr);
         EXPECT_TRUE(log.contains(c.reason)) << log.text();
