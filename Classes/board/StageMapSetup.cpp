@@ -16,6 +16,7 @@
 #include "board/StagePet.h"
 #include "data/EnemyMaster.h"
 #include "data/PetBox.h"
+#include "data/PetMaster.h"
 #include "data/PetTrait.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionsComposite.h"
@@ -320,6 +321,11 @@ void StageMap::setupGems() {
 void StageMap::setupObjects() {
     logLine("StageMap::setupObjects");
     StageAnimationCache* anims = StageAnimationCache::getInstance();
+    const bool bossKnown =
+        stageInfo_.bossnumber != 0 && EnemyMaster::getInstance()
+                                          ->getEnemyByIdAndTier(static_cast<uint16_t>(stageInfo_.bossnumber),
+                                                                static_cast<uint16_t>(stageInfo_.tier))
+                                          .isValid();
     for (int y = 0; y < kBoardSize; ++y) {
         for (int x = 0; x < kBoardSize; ++x) {
             GridCellNode* cell = getGridCell(x, y);
@@ -328,6 +334,12 @@ void StageMap::setupObjects() {
             const uint16_t c = objectGids_[index(x, y)];
             if (cell->isCutOut()) {
                 cell->setCutOut();
+                continue;
+            }
+            if (c == 94 && !bossKnown) {
+                // A boss of no kind would be an empty record on the board: the cell stays a plain one.
+                log("StageMap::setupObjects() Error: maps/%s x:%d, y:%d: a boss cell, but no boss kind %d",
+                    stageInfo_.tmx.c_str(), x, y, stageInfo_.bossnumber);
                 continue;
             }
             if (c == 94) {
@@ -448,6 +460,11 @@ void StageMap::setupPets() {
             const uint16_t petId = petGids_[index(x, y)];
             if (petId < 800)
                 continue;
+            if (!PetMaster::Instance()->getPetById(petId).isValid()) {
+                log("StageMap::setupPets() Error: maps/%s x:%d, y:%d: no pet kind %d; the cell keeps its gem",
+                    stageInfo_.tmx.c_str(), x, y, petId);
+                continue;
+            }
             const Vec2 position = getCellPosition(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
             StagePet* pet =
                 PetSummonHelper::getInstance()->getStagePet(TmxPet{petId, position, CellVec2(x, y)});
@@ -488,6 +505,12 @@ void StageMap::setupEnemies() {
                 continue;
             const uint16_t tier = static_cast<uint16_t>(stageInfo_.tier);
             const EnemyMember kind = EnemyMaster::getInstance()->getEnemyByIdAndTier(enemyId, tier);
+            if (!kind.isValid()) {
+                log("StageMap::setupEnemies() Error: maps/%s x:%d, y:%d: no enemy kind %d; the cell keeps "
+                    "its gem",
+                    stageInfo_.tmx.c_str(), x, y, enemyId);
+                continue;
+            }
             if (kind.getEnemyMasterMember().Isboss)
                 continue;
             const Vec2 position = getCellPosition(static_cast<uint16_t>(x), static_cast<uint16_t>(y));

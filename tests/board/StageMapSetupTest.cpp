@@ -205,6 +205,37 @@ TEST_F(StageMapSetupTest, PetsEnemiesTheBossAndParticlesComeFromTheirLayers) {
     EXPECT_NE(map()->getPetAnticParticle(), nullptr);
 }
 
+TEST_F(StageMapSetupTest, KindsTheTablesDoNotKnowGetNoPieceAndTheReasonIsLogged) {
+    const Layout objects = {".........", ".........", ".........", ".........", "....@....",
+                            ".........", ".........", ".........", "........."};
+    Gids pets{}, enemies{};
+    pets[1 * 9 + 1] = 850;
+    enemies[2 * 9 + 2] = 10900;
+    writeMap("unknown.tmx", tmxText({{"Objects", gidsOf(objects)}, {"Pets", pets}, {"Enemies", enemies}}));
+    for (const int32_t bossKind : {0, 10999}) {
+        SCOPED_TRACE(bossKind);
+        LevelZone::StageInfo info = stageWith("unknown.tmx");
+        info.bossnumber = bossKind;
+        engine::testing::LogCapture log;
+        ASSERT_NE(makeBoard(info), nullptr);
+        for (const CellVec2& at : {CellVec2(1, 1), CellVec2(2, 2), CellVec2(4, 4)}) {
+            const GridCellNode* cell = cellAt(at.x, at.y);
+            EXPECT_FALSE(cell->isPet() || cell->isEnemy() || cell->isBossCell()) << at.x << "," << at.y;
+            EXPECT_TRUE(cell->isColorGem()) << "the cell keeps the gem the map gave it";
+        }
+        EXPECT_EQ(map()->getStageBoss(), nullptr);
+        EXPECT_TRUE(map()->getBossCells().empty());
+        EXPECT_EQ(map()->getEnemyCount(), 0) << "nothing to defeat was placed";
+        EXPECT_TRUE(cellsAgreeWithPieces());
+        EXPECT_TRUE(log.contains("maps/unknown.tmx x:1, y:1: no pet kind 850")) << log.text();
+        EXPECT_TRUE(log.contains("maps/unknown.tmx x:2, y:2: no enemy kind 10900")) << log.text();
+        EXPECT_TRUE(log.contains("maps/unknown.tmx x:4, y:4: a boss cell, but no boss kind " +
+                                 std::to_string(bossKind)))
+            << log.text();
+        dropBoard();
+    }
+}
+
 TEST_F(StageMapSetupTest, BoardGeometryFollowsTheWindow) {
     EXPECT_EQ(StageMap::getCellPosition(0, 0), Vec2(2.5f, 480 - 87 - 28.5f));
     EXPECT_EQ(StageMap::getCellPosition(8, 8), Vec2(20 + 35 * 8 - 17.5f, 480 - (38 * 8 + 87) - 28.5f));
