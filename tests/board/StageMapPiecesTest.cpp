@@ -145,15 +145,38 @@ TEST_F(StageMapPiecesTest, ABorrowedFriendPetGivesOneGiftWhenTheSceneHasEntered)
 }
 
 TEST_F(StageMapPiecesTest, FriendPetsLandOnFreeGemsOfTheirColourAndAreNotTargets) {
-    ASSERT_NE(makeBoard(kThree), nullptr);
+    // A blasting enemy on (4, 4) with a map pet above it; its blast reaches the four cells around.
+    Gids pets{}, enemies{};
+    pets[4 * 9 + 3] = 900;
+    enemies[4 * 9 + 4] = 10801;
+    writeMap("friend.tmx", tmxText({{"Objects", gidsOf(kThree)}, {"Pets", pets}, {"Enemies", enemies}}));
+    ASSERT_NE(makeBoard(stageWith("friend.tmx")), nullptr);
+    StageEnemy* enemy = cellAt(4, 4)->getStageEnemy();
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(enemy->getEnemy()->getEnemyMasterMember().Attacktype, "blastradius");
+    // The one red gem left free is in the enemy's reach, so the friend pet lands there.
+    const CellVec2 reach(5, 4);
+    ASSERT_TRUE(enemy->isGridPosInBlastRadius(reach));
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            GridCellNode* cell = cellAt(x, y);
+            if (cell->isColorGem() && !cell->isPet())
+                cell->setGemId(CellVec2(x, y) == reach ? gem('R') : gem('O'));
+        }
+    }
+    ASSERT_EQ(map()->findTargetForEnemy(enemy), std::vector<GridCellNode*>{cellAt(4, 3)});
+
     map()->addPetToFriendPetList(petOf(900));
     map()->summonFriendPets();
     ASSERT_EQ(map()->getFriendSummonedCells().size(), 1u);
     const CellVec2 at = map()->getFriendSummonedCells()[0];
+    ASSERT_EQ(at, reach);
     ASSERT_TRUE(cellAt(at.x, at.y)->isPet());
     EXPECT_EQ(idAt(at.x, at.y), gem('R'));
     EXPECT_EQ(cellAt(at.x, at.y)->getStagePet()->getPet()->getPetID(), 900);
     EXPECT_TRUE(map()->isAllowMove());
+    EXPECT_EQ(map()->findTargetForEnemy(enemy), std::vector<GridCellNode*>{cellAt(4, 3)})
+        << "the map pet is a target, the friend pet beside it is not";
 
     // The queue is empty now; a pet of a colour the stage lacks is not summoned.
     map()->addPetToFriendPetList(petOf(836));  // purple
