@@ -137,6 +137,9 @@ bool DailyStampUI::setUp(int d, MonthlyStampDialogUI* owner) {
     }
     if (today == 0 || d > today)
         button->setTouchEnabled(false);
+    // Today's free collection is made once per trusted day, even when a new table shows it uncollected.
+    if (d == today && MonthlyStamp::Instance()->isLastGotStampDateIsToday())
+        button->setTouchEnabled(false);
     return true;
 }
 
@@ -153,6 +156,10 @@ void DailyStampUI::gotTodayBonusPressed() {
     engine::RefPtr<DailyStampUI> keep(this);
     GFAudio::playSound(kPressSound);
     MonthlyStamp* model = MonthlyStamp::Instance();
+    if (model->isLastGotStampDateIsToday()) {
+        engine::log("DailyStampUI: today was collected already; day %d gives nothing more", day);
+        return;
+    }
     if (stamp->bonustype == DailyStamp::PET && PlayerInfo::getInstance()->isPetBoxFull()) {
         if (dialog != nullptr) {
             dialog->setErrorCode(MonthlyStampDialogUI::kErrorPetBoxFull);
@@ -169,7 +176,8 @@ void DailyStampUI::gotTodayBonusPressed() {
     GFAudio::playSound(kPressSound);
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
         MonthlyStampDialogUI::kGotTodayStampEvent, this);
-    model->obtainAndSaveMonthlyStampOnDay(day);
+    if (!model->obtainAndSaveMonthlyStampOnDay(day))
+        engine::log("DailyStampUI: day %d was not collected", day);
     if (dialog != nullptr)
         dialog->refreshDialog();
 }

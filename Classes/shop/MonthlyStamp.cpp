@@ -287,16 +287,22 @@ void MonthlyStamp::credit(const DailyStamp& stamp) {
     }
 }
 
-void MonthlyStamp::obtainAndSaveMonthlyStampOnDay(int d) {
+bool MonthlyStamp::obtainAndSaveMonthlyStampOnDay(int d) {
     const std::shared_ptr<DailyStamp> stamp = getDailyStamp(d);
     if (!stamp) {
         engine::log("MonthlyStamp::obtainAndSaveMonthlyStampOnDay() WARN: no day %d", d);
-        return;
+        return false;
     }
     if (stamp->got) {
         // A second collection would credit the reward twice.
         engine::log("MonthlyStamp::obtainAndSaveMonthlyStampOnDay() WARN: day %d is collected already", d);
-        return;
+        return false;
+    }
+    if (isLastGotStampDateIsToday()) {
+        // A table downloaded again the same day knows nothing of today's collection; the date does.
+        engine::log(
+            "MonthlyStamp::obtainAndSaveMonthlyStampOnDay() WARN: today was collected already (day %d)", d);
+        return false;
     }
     const char* suffix = typeSuffix(stamp->bonustype);
     if (*suffix != '\0') {
@@ -319,6 +325,7 @@ void MonthlyStamp::obtainAndSaveMonthlyStampOnDay(int d) {
     else
         PlayerInfo::getInstance()->savePlayerInfo();
     UIReflect(d);
+    return true;
 }
 
 void MonthlyStamp::buyStampOnDay(int d) {
@@ -489,6 +496,14 @@ bool MonthlyStamp::isValidMonthTable(const engine::ValueMap& map) {
             return false;
     }
     return true;
+}
+
+std::string MonthlyStamp::yearMonthOf(const engine::ValueMap& map) {
+    const engine::ValueMap* record = firstEntry(map);
+    if (record == nullptr)
+        return "";
+    const engine::Value& ym = engine::lookup(*record, "yearMonth");
+    return ym.getType() == engine::Value::Type::STRING ? ym.asString() : "";
 }
 
 bool MonthlyStamp::restoreFromValueMap(const engine::ValueMap& map) {

@@ -68,7 +68,9 @@ public:
     // days, today's own day not counted.
     int gemPriceForStampOnDay(int d) const;
 
-    void obtainAndSaveMonthlyStampOnDay(int d);
+    // False (nothing changed) for a day without a record, a collected day, or when a day was already
+    // collected on the trusted date: one free collection per day, whatever the tables say.
+    bool obtainAndSaveMonthlyStampOnDay(int d);
     void buyStampOnDay(int d);
     // False (nothing changed) for a day without a record, a collected day, or when the gems the
     // player has plus those the purchase credits do not cover its price.
@@ -84,6 +86,8 @@ public:
     // "entry"[0] present, "yearMonth" of the form "YYYY-MM", days 1..31 and unique, bean and gem
     // values 1..65535.
     static bool isValidMonthTable(const engine::ValueMap& map);
+    // The table's "yearMonth"; "" when it has none.
+    static std::string yearMonthOf(const engine::ValueMap& map);
 
     int month = -1;
     std::shared_ptr<std::string> yearMonth;

@@ -281,7 +281,9 @@ void MonthlyStampDialogUI::fetchedMonthlyStampEntryParseInYearMonth(engine::Node
     const engine::Value& table = value.getType() == engine::Value::Type::MAP
                                      ? engine::lookup(value.asValueMap(), "StampsDesc")
                                      : engine::Value::Null;
+    // Another month's table would replace this month's collected days.
     if (table.getType() != engine::Value::Type::MAP ||
+        MonthlyStamp::yearMonthOf(table.asValueMap()) != yearMonthText ||
         !MonthlyStamp::Instance()->restoreFromValueMap(table.asValueMap())) {
         // The stored month stays as it was; without this month's table there is nothing to show.
         engine::logLine("MonthlyStampDialogUI: the month table is missing or unsound");

@@ -174,6 +174,41 @@ TEST_F(CalendarTest, ARepeatedOrUnaskedTableReplyLeavesTheShownMonthAlone) {
     EXPECT_EQ(slot("TitleLabelSlot")->getChildren().size(), 1u);
 }
 
+TEST_F(CalendarTest, TodayIsCollectedOncePerTrustedDayWhateverTheTablesSay) {
+    setFunds(0, 0);
+    // The Java side answers the January request with February's table: nothing of it is taken.
+    storeMonth(monthOf(31, "2029-12"));
+    javaSide.on(MonthlyStampDialogUI::kFetchMessage)
+        .replyNamed(MonthlyStampDialogUI::kFetchedReply,
+                    engine::ValueMap{{"StampsDesc", engine::Value(monthOf(28, "2030-02"))}});
+    open(20);
+    EXPECT_EQ(errors, std::vector<void*>{dialog.get()});
+    EXPECT_EQ(dialog->getErrorCode(), MonthlyStampDialogUI::kErrorNoNetworkDate);
+    EXPECT_TRUE(model()->isLocalMonthlyStampJsonMatch("2029-12"));
+    EXPECT_EQ(cellCount(), 0u);
+    dialog->removeFromParent();
+    dialog.reset();
+    javaSide.clearRules();
+
+    // January's own table: today is collected once.
+    open(20);
+    ASSERT_EQ(cellCount(), 28u);
+    tapCell(20);
+    EXPECT_EQ(beans(), 100u);
+    dialog->removeFromParent();
+    dialog.reset();
+
+    // A second download on the same day brings today back uncollected: the trusted date says no.
+    storeMonth(monthOf(31, "2029-12"));
+    open(20);
+    ASSERT_EQ(cellCount(), 28u);
+    EXPECT_FALSE(cell(20)->getButton()->isTouchEnabled());
+    cell(20)->gotTodayBonusPressed();
+    model()->obtainAndSaveMonthlyStampOnDay(20);
+    EXPECT_EQ(beans(), 100u);
+    EXPECT_EQ(gotToday.size(), 1u);
+}
+
 TEST_F(CalendarTest, StoredMonthIsShownWithoutDownload) {
     storeMonth(monthOf(31));
     open(20);
