@@ -23,6 +23,7 @@
 #include "petbox/PetBoxHeader.h"
 #include "petbox/PetBoxKit.h"
 #include "petbox/PetBoxScreenItem.h"
+#include "shop/StorePurchases.h"
 #include "stage/StageScreen.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialConfig.h"
@@ -145,6 +146,8 @@ bool PetBoxScreen::setUp() {
     if (addRowButton_)
         gridContainer_->addChild(addRowButton_.get());
 
+    // Welcome-bundle pets that found the box full come in once there is room.
+    StorePurchases::getInstance()->settleWaitingPets();
     std::vector<PetMember> pets = PetBox::getInstance()->getPetArr();
     drawOrderedDataToItems(pets);
     scrollView_->jumpToTop();

@@ -9,6 +9,7 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "shop/StorePurchases.h"
 #include "utils/TrackingManager.h"
 
 namespace {
@@ -172,12 +173,31 @@ void BillingHelper::afterProductPurchased(engine::Node*, const engine::Value& va
     if (!succeeded(map, "BillingHelper::afterProductPurchased"))
         return;
     const std::string productId = engine::lookup(map, "productId").asString();
+    const engine::Value& order = engine::lookup(map, "orderId");
+    const std::string orderId = order.getType() == engine::Value::Type::STRING ? order.asString() : "";
+    StorePurchases* record = StorePurchases::getInstance();
+    // Ids are the store's: they are never logged.
+    if (!StorePurchases::isUsableOrderId(orderId)) {
+        engine::logLine(
+            "BillingHelper::afterProductPurchased WARN: an answer without an order id is credited");
+    } else if (record->isCredited(orderId)) {
+        engine::logLine("BillingHelper::afterProductPurchased: that order is credited already; nothing more");
+        return;
+    }
+
     const uint16_t gems = getNumOfGemsByProductId(productId);
+    const bool bundle = isWelcomeBundle(productId);
+    // The credit is saved before the order is marked: a crash between them credits again, never not.
+    if (bundle)
+        record->creditWelcomeBundle();
     PlayerInfo* player = PlayerInfo::getInstance();
     player->addGem(gems);
     player->savePlayerInfo();
+    if (StorePurchases::isUsableOrderId(orderId))
+        record->addCredited(orderId);
+    if (bundle || StorePurchases::isUsableOrderId(orderId))
+        record->save();
 
-    const bool bundle = isWelcomeBundle(productId);
     TrackingManager::logEvent("Action Shop Item Bought",
                               {{"Params", bundle ? engine::Value("Welcome Bundle") : engine::Value(gems)}});
 

@@ -12,7 +12,8 @@ class Node;
 
 // The native end of the platform store: the seven products (six gem packs and the welcome bundle),
 // their prices, purchases, and the crediting of the store's answers. Its answer handlers live for
-// the whole run, so a purchase is credited whichever screen is open.
+// the whole run, so a purchase is credited whichever screen is open, and once per order id
+// (StorePurchases), however often the store reports it.
 class BillingHelper {
 public:
     static constexpr const char* kSelectors = "BillingHelperSelector";
@@ -40,7 +41,9 @@ public:
     void queryForOwnedProducts();
     void purchaseProduct(const std::string& productId);
 
-    // The answers "afterProductsLoaded" and "afterProductPurchased"; value is a map.
+    // The answers "afterProductsLoaded" and "afterProductPurchased"; value is a map. A purchase's
+    // "success" must be a real true; its optional "orderId" (text) is credited once. The welcome
+    // bundle's pets are drawn and stored here; the shop shows them.
     void afterProductLoaded(engine::Node* node, const engine::Value& value);
     void afterProductPurchased(engine::Node* node, const engine::Value& value);
 

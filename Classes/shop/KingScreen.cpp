@@ -26,6 +26,7 @@
 #include "shop/PetEggGotUI.h"
 #include "shop/ShopLook.h"
 #include "shop/ShopScreen.h"
+#include "shop/StorePurchases.h"
 #include "shop/ZureDave.h"
 #include "ui/SceneChange.h"
 #include "utils/GFAudio.h"
@@ -89,10 +90,6 @@ bool KingScreen::setUpScene() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("kingextras.plist");
     for (const char* sound : kSounds)
         GFAudio::preloadSound(sound);
-    if (engine::AudioEngine::get().isBackgroundMusicPlaying())
-        GFAudio::stopBackgroundMusic();
-    else if (starter_)
-        GFAudio::playBackgroundMuisc("BG01.mp3", true);
 
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     if (engine::Sprite* plain = engine::Sprite::create()) {
@@ -127,10 +124,18 @@ bool KingScreen::setUpScene() {
     return true;
 }
 
+void KingScreen::startMusic() {
+    if (engine::AudioEngine::get().isBackgroundMusicPlaying())
+        GFAudio::stopBackgroundMusic();
+    else if (starter_)
+        GFAudio::playBackgroundMuisc("BG01.mp3", true);
+}
+
 bool KingScreen::initForStarterPick() {
     starter_ = true;
     if (!setUpScene())
         return false;
+    startMusic();
     drawPet();
     if (Settings* settings = Settings::getInstance(); settings != nullptr && !settings->isStarterPicked())
         settings->setStarterPickerd();
@@ -147,6 +152,12 @@ bool KingScreen::initWithDrawItem(DrawItem* item) {
         return false;
     setUserObject(item);
     drawPet();
+    // The shop takes the price only for a scene that holds a pet.
+    if (drawn_.empty()) {
+        engine::logLine("KingScreen::initWithDrawItem Error: the draw gave no pet");
+        return false;
+    }
+    startMusic();
     kingReady();
     startArrow();
     ready_ = true;
@@ -158,6 +169,11 @@ bool KingScreen::initForWelcomeBundle() {
     if (!setUpScene())
         return false;
     drawPet();
+    if (drawn_.empty()) {
+        engine::logLine("KingScreen::initForWelcomeBundle: no bundle pets are waiting to be shown");
+        return false;
+    }
+    startMusic();
     kingReady();
     startArrow();
     ready_ = true;
@@ -197,23 +213,29 @@ void KingScreen::drawPet() {
         }
         return;
     }
+    if (welcome_) {
+        // The store's answer drew and stored the bundle's pets; only their show is left.
+        for (const PetMember& pet : StorePurchases::getInstance()->takePendingShow()) {
+            queue_.push_back(pet);
+            drawn_.push_back(pet);
+        }
+        return;
+    }
     const DrawItem* item = getDrawItem();
     const bool gem = isGemDraw();
-    const bool ten =
-        welcome_ || (gem && item != nullptr && item->getKingType() == DrawItem::KingTypeTenLuckyDraw);
+    const bool ten = gem && item != nullptr && item->getKingType() == DrawItem::KingTypeTenLuckyDraw;
     const int count = ten ? 10 : 1;
     for (int i = 0; i < count; ++i) {
         const PetMember pet = LuckyDraw::doPetDraw(gem ? LuckyDraw::GemDraw : LuckyDraw::OtherDraw);
-        if (!keep(pet) || welcome_)
+        if (!keep(pet))
             continue;
         TrackingManager::logEvent(
             gem ? "Action Shop King Bought By Gems" : "Action Shop King Bought By Beans",
             {{"PetID", engine::Value(pet.getPetID())},
              {"Price", engine::Value(item != nullptr ? item->getCost() : 0)}});
     }
-    if (welcome_)
-        keep(LuckyDraw::doPetDraw(LuckyDraw::GodlyDraw));
-    box->savePetBox();
+    if (!drawn_.empty())
+        box->savePetBox();
 }
 
 void KingScreen::kingReady() {

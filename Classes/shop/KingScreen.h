@@ -21,17 +21,19 @@ class PetEggGotUI;
 class ZureDave;
 
 // The draw scene. Every pet of the purchase is drawn, put in the pet box and saved while the scene is
-// built; the show only reveals what is already stored: the player pulls the mascot down and lets go,
-// a gem (or bean) flies up, and one egg reveal follows another. After the last it leaves for the
-// shop, the pet box (starter pick) or the world map (pet box full).
+// built (the welcome bundle's when the store confirmed it); the show only reveals what is already
+// stored: the player pulls the mascot down and lets go, a gem (or bean) flies up, and one egg reveal
+// follows another. After the last it leaves for the shop, the pet box (starter pick) or the world map
+// (pet box full).
 class KingScreen : public engine::Layer, public MenuBarDelegate {
 public:
     static constexpr float kFadeSeconds = 0.6f;
 
     static engine::Scene* createSceneForStarterPick();
-    // After the shop has taken the price.
+    // Before the shop takes the price: null (nothing stored) when the draw gave no pet.
     static engine::Scene* createScene(DrawItem* item);
-    // Ten draws from the gem table and one from the godly list.
+    // The show of the welcome bundle's pets, drawn and stored when the store confirmed it
+    // (StorePurchases); null when none is waiting to be shown.
     static engine::Scene* createSceneForWelcomeBundle();
     static KingScreen* createForStarterPick();
     static KingScreen* createWithDrawItem(DrawItem* item);
@@ -83,6 +85,8 @@ public:
 private:
     // What every mode builds before its own steps.
     bool setUpScene();
+    // Once the scene holds its pets.
+    void startMusic();
     // Adds the pet to the box and the reveal queue; a draw that gave no pet is left out.
     bool keep(const PetMember& pet);
     engine::Sprite* addThrownSprite(bool visible);

@@ -23,10 +23,13 @@
 #include "shop/KingScreen.h"
 #include "shop/ShopBeanItem.h"
 #include "shop/ShopLook.h"
+#include "shop/StorePurchases.h"
+#include "ui/ErrorMsgUI.h"
 #include "ui/HeaderBar.h"
 #include "ui/MenuBar.h"
 #include "ui/NoBeansPopup.h"
 #include "ui/NoGemsPopup.h"
+#include "ui/NodeUtils.h"
 #include "ui/PetBoxFullPopup.h"
 #include "ui/Popup.h"
 #include "ui/SceneChange.h"
@@ -313,24 +316,29 @@ void ShopScreen::onKingItemPopupBuyBtnPressed(DrawItem* item) {
     }
     PlayerInfo* player = PlayerInfo::getInstance();
     const int cost = item->getCost();
-    if (item->getCostType() == DrawItem::CostTypeBeans) {
-        if (static_cast<int64_t>(player->getNumOfBeans()) < cost) {
+    const bool beans = item->getCostType() == DrawItem::CostTypeBeans;
+    if (static_cast<int64_t>(beans ? player->getNumOfBeans() : player->getNumOfGems()) < cost) {
+        if (beans)
             showNoBeansPopup();
-            closeFirstPopup();
-            return;
-        }
-        if (cost > 0)
-            player->deductBeans(static_cast<uint32_t>(cost));
-    } else {
-        if (static_cast<int64_t>(player->getNumOfGems()) < cost) {
+        else
             showNoGemsPopup();
-            closeFirstPopup();
-            return;
-        }
-        if (cost > 0)
+        closeFirstPopup();
+        return;
+    }
+    // The pets are drawn and stored first: a draw that gives none charges nothing.
+    engine::Scene* draw = KingScreen::createScene(item);
+    if (draw == nullptr) {
+        engine::logLine("ShopScreen::onKingItemPopupBuyBtnPressed Error: no draw; nothing is charged");
+        showNothingChargedMessage();
+        closeFirstPopup();
+        return;
+    }
+    if (cost > 0) {
+        if (beans)
+            player->deductBeans(static_cast<uint32_t>(cost));
+        else
             player->deductGems(static_cast<uint32_t>(cost));
     }
-    engine::Scene* draw = KingScreen::createScene(item);
     if (item->getKingType() == DrawItem::KingTypeFreeDraw) {
         scheduleFreeDrawNotification();
         updateRequestSentForFreeDraw();
@@ -419,12 +427,27 @@ void ShopScreen::afterProductPurchased(const std::string& productId) {
             headerBar_->updateGems();
         return;
     }
+    playWelcomeBundleShow();
+}
+
+bool ShopScreen::playWelcomeBundleShow() {
+    if (leaving_ || !StorePurchases::getInstance()->hasPendingShow())
+        return false;
     engine::Scene* draw = KingScreen::createSceneForWelcomeBundle();
+    if (draw == nullptr)
+        return false;
     updateRequestSentForWelcomeBundle();
     leaveFor(draw);
+    return true;
+}
+
+void ShopScreen::showNothingChargedMessage() {
+    if (std::shared_ptr<ErrorMsgUI> message = ErrorMsgUI::Create("Error", kNothingChargedText))
+        addChildTop(this, message.get());
 }
 
 void ShopScreen::leaveFor(engine::Scene* scene) {
+    leaving_ = true;
     replaceSceneWithFade(scene);
 }
 
@@ -469,6 +492,10 @@ void ShopScreen::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     TrackingManager::logEvent("Scene Shop");
     getProductInfo();
+    StorePurchases* purchases = StorePurchases::getInstance();
+    purchases->settleWaitingPets();
+    // A welcome bundle confirmed while another screen ran shows its pets now.
+    playWelcomeBundleShow();
 }
 
 void ShopScreen::onExitTransitionDidStart() {

@@ -27,8 +27,8 @@ class Popup;
 // The shop: header and menu bars over one scroll view of five sections. It opens the confirmation
 // and shared dialogs one over the other, stays disabled until the last has closed, and carries out
 // the purchases paid with gems or beans (draws, bean packs, daily pets). Gem packs and the welcome
-// bundle are credited by BillingHelper; the shop only reacts to "SHOP_ITEM_PURCHASED" while it is on
-// screen.
+// bundle are credited by BillingHelper; the shop refreshes its header on "SHOP_ITEM_PURCHASED" and
+// plays the welcome bundle's show, then or the next time it opens.
 class ShopScreen : public engine::Layer,
                    public ShopScrollViewDelegate,
                    public KingItemPopupDelegate,
@@ -42,6 +42,7 @@ public:
     static constexpr double kFreeDrawSeconds = 28800;
     static constexpr int kFreeDrawNotificationId = 1;
     static constexpr const char* kHideShareKey = "zuredaveHideShareButton";
+    static constexpr const char* kNothingChargedText = "The draw could not be made. Nothing was charged.";
 
     // A new scene named "ShopScreen scene" holding the shop layer (left out when it cannot be made).
     static engine::Scene* createScene();
@@ -89,6 +90,8 @@ public:
     void updateRequestSentForWelcomeBundle();
     void getProductInfo();
     void afterProductPurchased(const std::string& productId);
+    // Leaves for the draw scene when a confirmed welcome bundle's pets wait to be shown.
+    bool playWelcomeBundleShow();
 
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
@@ -103,8 +106,10 @@ private:
     engine::ui::Widget* popFirstPopup();
     void closeFirstPopup();
     void leaveFor(engine::Scene* scene);
+    void showNothingChargedMessage();
 
     bool enabled_ = true;
+    bool leaving_ = false;
     // Children, or null.
     HeaderBar* headerBar_ = nullptr;
     MenuBar* menuBar_ = nullptr;

@@ -115,3 +115,28 @@ TEST_F(ShopFlowTest, AGemPackTheStoreReportsWhileTheMapRunsIsCreditedAndShownInT
     EXPECT_EQ(map->getHeaderBar()->getGemsLabel()->getString(), std::to_string(gems + 6));
     EXPECT_EQ(runningName(), "WorldMap scene");
 }
+
+TEST_F(ShopFlowTest, AWelcomeBundleConfirmedOnTheMapIsStoredAtOnceAndShownWhenTheShopOpens) {
+    PlayerInfo::getInstance()->setPetBoxRow(10);
+    director()->replaceScene(WorldMap::createScene());
+    runFrames(3);
+    WorldMap* map = running<WorldMap>();
+    ASSERT_NE(map, nullptr);
+    const size_t before = savedPetCount();
+    javaSide.inject(
+        "afterProductPurchased",
+        engine::ValueMap{{"success", engine::Value(true)},
+                         {"productId", engine::Value(std::string(BuildSettings::kAppId) + ".welcomebundle")},
+                         {"orderId", engine::Value("GPA.7")}});
+    runFrames(3);
+    EXPECT_EQ(savedPetCount(), before + 11) << "paid for: stored at once";
+    EXPECT_EQ(runningName(), "WorldMap scene");
+
+    map->getMenuBar()->loadShop();
+    ASSERT_TRUE(reach("KingScreen scene")) << runningName();
+    auto* king = running<KingScreen>();
+    ASSERT_NE(king, nullptr);
+    EXPECT_TRUE(king->isWelcome());
+    EXPECT_EQ(king->getDrawnPets().size(), 11u);
+    EXPECT_EQ(savedPetCount(), before + 11);
+}

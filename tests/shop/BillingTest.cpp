@@ -9,6 +9,8 @@
 #include "engine/events/Event.h"
 #include "shop/BillingHelper.h"
 #include "shop/ShopScreen.h"
+#include "shop/StorePurchases.h"
+#include "testing/LogCapture.h"
 #include "utils/GFFileUtils.h"
 
 using engine::Value;
@@ -144,6 +146,43 @@ TEST_F(BillingTest, APurchaseAnswerIsCreditedSavedLoggedAndPostedOnlyOnSuccess) 
             EXPECT_EQ(purchased[0], engine::lookup(c.answer, "productId").asString());
         }
     }
+}
+
+TEST_F(BillingTest, EachOrderIsCreditedOnceEvenAfterARestart) {
+    setFunds(0, 0);
+    auto answer = [](const char* orderId) {
+        ValueMap map{{"success", Value(true)}, {"productId", Value(kApp + ".gem175")}};
+        if (orderId != nullptr)
+            map["orderId"] = Value(orderId);
+        return map;
+    };
+    // The Java side repeats its answer.
+    javaSide.inject("afterProductPurchased", answer("GPA.0001"));
+    javaSide.inject("afterProductPurchased", answer("GPA.0001"));
+    step();
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), 175u);
+    EXPECT_EQ(savedGems(), 175);
+    EXPECT_EQ(purchased.size(), 1u);
+    EXPECT_EQ(events("Action Shop Item Bought").size(), 1u);
+
+    // After a restart the owned purchase is redelivered at start-up; a new order still counts.
+    PlayerInfo::getInstance()->loadPlayerInfo();
+    StorePurchases::getInstance()->reset();
+    billing->queryForOwnedProducts();
+    javaSide.inject("afterProductPurchased", answer("GPA.0001"));
+    javaSide.inject("afterProductPurchased", answer("GPA.0002"));
+    step();
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), 350u);
+    EXPECT_EQ(purchased.size(), 2u);
+
+    // Without an id every answer is credited, and the gap is logged.
+    engine::testing::LogCapture log;
+    javaSide.inject("afterProductPurchased", answer(nullptr));
+    javaSide.inject("afterProductPurchased", answer(nullptr));
+    step();
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), 700u);
+    EXPECT_TRUE(log.contains("without an order id")) << log.text();
+    EXPECT_FALSE(log.contains("GPA.")) << "order ids stay out of the log";
 }
 
 TEST_F(BillingTest, RedeliveredPurchasesAreCreditedOnceEachWhicheverScreenRuns) {

@@ -14,6 +14,7 @@
 #include "shop/FreeZureDavePopup.h"
 #include "shop/KingScreen.h"
 #include "shop/PetEggGotUI.h"
+#include "shop/StorePurchases.h"
 #include "shop/ZureDave.h"
 
 using engine::Value;
@@ -86,10 +87,14 @@ TEST_F(KingScreenTest, EachPurchaseDrawsFromItsTableAndStoresEveryPetFirst) {
          DrawItem::CostTypeGems, nullptr},
     };
     const std::set<unsigned> godly = tableIds(LuckyDraw::getGodlyDrawEntities());
+    PlayerInfo::getInstance()->setPetBoxRow(20);  // room for every pet
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         javaSide.clearRecords();
         const size_t before = savedPetCount();
+        // The store's answer draws and stores the bundle; its scene only shows the pets.
+        if (c.welcome)
+            StorePurchases::getInstance()->creditWelcomeBundle();
         engine::RefPtr<KingScreen> king(
             c.welcome ? KingScreen::createForWelcomeBundle()
                       : KingScreen::createWithDrawItem(new DrawItem(c.kind, c.cost, 5)));

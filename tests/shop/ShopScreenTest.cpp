@@ -21,11 +21,14 @@
 #include "shop/ProductMenuItem.h"
 #include "shop/ShopBeanItem.h"
 #include "shop/ShopScreen.h"
+#include "shop/StorePurchases.h"
 #include "shop/WelcomeSection.h"
 #include "shop/ZureDaveSection.h"
 #include "ui/ButtonQM.h"
+#include "ui/ErrorMsgUI.h"
 #include "ui/NoBeansPopup.h"
 #include "ui/NoGemsPopup.h"
+#include "ui/NodeUtils.h"
 #include "ui/PetBoxFullPopup.h"
 #include "utils/GFFileUtils.h"
 
@@ -136,32 +139,75 @@ TEST_F(ShopScreenTest, EnteringStacksTheFiveSectionsAndAsksTheStoreForPrices) {
     EXPECT_EQ(view->getChildrenCount(), 5u);
 }
 
-TEST_F(ShopScreenTest, TheWelcomeBundleDrawsItsElevenPetsOnlyWhenTheShopReceivesIt) {
+TEST_F(ShopScreenTest, TheWelcomeBundlesElevenPetsAreStoredWhereverItIsConfirmedAndShownInTheShop) {
+    PlayerInfo::getInstance()->setPetBoxRow(20);
     for (const bool shopOpen : {false, true}) {
         SCOPED_TRACE(shopOpen ? "shop open" : "elsewhere");
+        const size_t before = savedPetCount();
         if (shopOpen)
             enterShop();
-        const size_t before = savedPetCount();
-        javaSide.inject("afterProductPurchased",
-                        ValueMap{{"success", Value(true)}, {"productId", Value(kApp + ".welcomebundle")}});
+        javaSide.inject("afterProductPurchased", ValueMap{{"success", Value(true)},
+                                                          {"productId", Value(kApp + ".welcomebundle")},
+                                                          {"orderId", Value(shopOpen ? "B-2" : "B-1")}});
         runFor(1);
+        EXPECT_EQ(savedPetCount(), before + 11) << "stored when the store confirmed it";
         if (!shopOpen) {
             EXPECT_EQ(runningName(), "test scene");
-            EXPECT_EQ(savedPetCount(), before);
-            EXPECT_EQ(events("Action Shop Item Bought").size(), 1u);
-            continue;
+            EXPECT_EQ(StorePurchases::getInstance()->getPendingShow().size(), 11u);
+            // The show waits for the shop, across a restart.
+            StorePurchases::getInstance()->reset();
+            director()->replaceScene(ShopScreen::createScene());
         }
         ASSERT_TRUE(reach("KingScreen scene"));
-        EXPECT_EQ(savedPetCount(), before + 11);
+        EXPECT_EQ(savedPetCount(), before + 11) << "the show draws nothing more";
         KingScreen* king = runningLayer<KingScreen>();
         ASSERT_NE(king, nullptr);
         EXPECT_TRUE(king->isWelcome());
+        ASSERT_EQ(king->getDrawnPets().size(), 11u);
+        const std::vector<PetMember> stored = PetBox::getInstance()->getPetArr();
+        for (size_t i = 0; i < 11; ++i)
+            EXPECT_EQ(king->getDrawnPets()[i].getPetID(), stored[before + i].getPetID()) << i;
+        EXPECT_FALSE(StorePurchases::getInstance()->hasPendingShow());
         const rapidjson::Document log = GFFileUtils::getInstance()->loadSaveFile("requestsent.json");
         const rapidjson::Value* entry = GFFileUtils::findEntry(log);
-        ASSERT_TRUE(entry != nullptr && entry->IsArray() && entry->Size() == 1);
-        EXPECT_STREQ((*entry)[0]["type"].GetString(), "welcome_bundle");
-        EXPECT_STREQ((*entry)[0]["toUserID"].GetString(), "-");
+        ASSERT_TRUE(entry != nullptr && entry->IsArray() && entry->Size() >= 1);
+        EXPECT_STREQ((*entry)[entry->Size() - 1]["type"].GetString(), "welcome_bundle");
+        director()->replaceScene(scene = engine::Scene::create());
+        runFrames(2);
     }
+}
+
+TEST_F(ShopScreenTest, BundlePetsThatFindAFullBoxWaitForRoom) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    player->setPetBoxRow(1);
+    PetBox* box = PetBox::getInstance();
+    box->clearPetArr();
+    for (int i = 0; i < 2; ++i)
+        box->addPetToPetBoxById(900);
+    box->savePetBox();
+    javaSide.inject("afterProductPurchased", ValueMap{{"success", Value(true)},
+                                                      {"productId", Value(kApp + ".welcomebundle")},
+                                                      {"orderId", Value("B-1")}});
+    runFrames(2);
+    EXPECT_EQ(savedPetCount(), 5u) << "the box took what it had room for";
+    StorePurchases::getInstance()->reset();  // a restart
+    ASSERT_EQ(StorePurchases::getInstance()->getWaitingPets().size(), 8u);
+    const uint16_t firstWaiting = StorePurchases::getInstance()->getWaitingPets()[0].getPetID();
+
+    // Still full: the shop shows all eleven and keeps the eight.
+    director()->replaceScene(ShopScreen::createScene());
+    ASSERT_TRUE(reach("KingScreen scene"));
+    EXPECT_EQ(runningLayer<KingScreen>()->getDrawnPets().size(), 11u);
+    EXPECT_EQ(StorePurchases::getInstance()->getWaitingPets().size(), 8u);
+
+    // Two more rows: the next shop takes them all in, the saved record keeps none.
+    player->setPetBoxRow(3);
+    enterShop();
+    EXPECT_EQ(savedPetCount(), 13u);
+    EXPECT_EQ(PetBox::getInstance()->getPetArr()[5].getPetID(), firstWaiting);
+    StorePurchases::getInstance()->reset();
+    EXPECT_TRUE(StorePurchases::getInstance()->getWaitingPets().empty());
+    EXPECT_EQ(runningName(), "ShopScreen scene");
 }
 
 TEST_F(ShopScreenTest, TheFreeDrawComesBackEveryEightHours) {
@@ -375,6 +421,32 @@ TEST_F(ShopScreenTest, ADrawTakesItsPriceAndTheDrawSceneHasStoredEveryPetBeforeT
     ASSERT_NE(king, nullptr);
     EXPECT_EQ(king->getDrawnPets().size(), 10u);
     EXPECT_EQ(king->getQueuedPetCount(), 9u);
+}
+
+TEST_F(ShopScreenTest, ADrawOnAnEmptyTableChargesNothingAndSaysSo) {
+    // The bean draws' table, shadowed by an empty one in the writable folder.
+    rapidjson::Document empty;
+    empty.Parse("{\"entry\":[]}");
+    ASSERT_TRUE(GFFileUtils::getInstance()->writeJsonToFile("freedraw.json", empty, true));
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    setFunds(0, 100);
+    ShopScreen* shop = enterShop();
+    ASSERT_NE(shop, nullptr);
+    const size_t pets = savedPetCount();
+    shop->onKingItemPressed(drawButton(shop, DrawItem::KingTypeSmallDip)->getDrawItem());
+    auto* popup = opened<KingItemPopup>(shop);
+    ASSERT_NE(popup, nullptr);
+    tapNode(popup->getBuyButton());
+    runFor(1);
+    EXPECT_EQ(PlayerInfo::getInstance()->getNumOfBeans(), 100u);
+    EXPECT_EQ(savedPetCount(), pets);
+    EXPECT_EQ(runningName(), "ShopScreen scene");
+    ErrorMsgUI* message = child<ErrorMsgUI>(shop);
+    ASSERT_NE(message, nullptr);
+    engine::Node* text = seekNodeByName(message->getRoot(), "warningLabelSlot");
+    ASSERT_TRUE(text != nullptr && !text->getChildren().empty());
+    EXPECT_EQ(labelText(text->getChildren().front()), ShopScreen::kNothingChargedText);
+    EXPECT_EQ(shop->getPopupCount(), 0u);
 }
 
 TEST_F(ShopScreenTest, ASoldOutOfferOrASecondTapOnBuyBuysNothingMore) {
