@@ -376,9 +376,13 @@ bool MonthlyStamp::buyAndSaveMonthlyStampOnDay(int d) {
         engine::log("MonthlyStamp::buyAndSaveMonthlyStampOnDay() Error: %d gems refused for day %d", price,
                     d);
 
-    saveJson();
-    player->savePlayerInfo();
-    PetBox::getInstance()->savePetBox();
+    // The rewards are saved before the price (the pet box, then the calendar, then the player
+    // record), so no crash leaves the player with the charge alone.
+    if (PetBox::getInstance()->savePetBox() && saveJson())
+        player->savePlayerInfo();
+    else
+        engine::log("MonthlyStamp::buyAndSaveMonthlyStampOnDay() Error: day %d not saved; nor is its price",
+                    d);
     UIReflect(d);
     return true;
 }

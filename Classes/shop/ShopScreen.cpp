@@ -404,10 +404,14 @@ void ShopScreen::onShopPetPopupBuyPet(ShopPetInfo* offer) {
                                                          {"Price", engine::Value(offer->ShopPrice)}});
     if (headerBar_ != nullptr)
         headerBar_->updateBeans();
-    player->savePlayerInfo();
     PetBox* box = PetBox::getInstance();
     box->addPetToPetBoxById(petId);
-    box->savePetBox();
+    // The pet is saved before its price, so no crash leaves the player with the charge alone.
+    if (box->savePetBox())
+        player->savePlayerInfo();
+    else
+        engine::logLine(
+            "ShopScreen::onShopPetPopupBuyPet Error: the pet box was not saved; nor is the price");
     if (ShopPet* shopPet = ShopPet::getInstance())
         shopPet->updateShopPet(petId);
     if (scrollView_ != nullptr)

@@ -234,6 +234,27 @@ TEST_F(MonthlyStampTest, WeekendPurchaseCreditsTheWeeksMissedDaysForItsPrice) {
     }
 }
 
+TEST_F(MonthlyStampTest, AMissedPetDayWhoseLaterSavesNeverLandLeavesThePetNotTheCharge) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    for (const char* lost : {PetBox::kPetBoxFile, MonthlyStamp::kFile, "player.json"}) {
+        SCOPED_TRACE(lost);
+        ASSERT_TRUE(model()->restoreFromValueMap(table("2030-01", 900, {dayValue(3, "pet", 900)})));
+        setToday(2030, 1, 10);
+        setFunds(1, 0);
+        player->savePlayerInfo();
+        PetBox::getInstance()->savePetBox();
+        const size_t pets = savedPetCount();
+        {
+            BlockedSave blocked(writablePath(), lost);
+            ASSERT_TRUE(model()->buyAndSaveMonthlyStampOnDay(3));
+        }
+        player->loadPlayerInfo();
+        const bool charged = gems() == 0;
+        const bool credited = savedPetCount() > pets;
+        EXPECT_TRUE(credited || !charged) << "charged " << charged << ", credited " << credited;
+    }
+}
+
 TEST_F(MonthlyStampTest, PurchaseTheGemsCannotCoverChangesNothing) {
     ASSERT_TRUE(model()->restoreFromValueMap(monthOf(31)));
     setToday(2030, 1, 20);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,21 @@ protected:
     }
     // The pets the saved pet box holds now.
     static size_t savedPetCount() { return PetUtils::getPetArrFromFile(PetBox::kPetBoxFile).size(); }
+
+    // While it lives, every save of the file fails and leaves the old file, as when the app dies
+    // before that write lands: a folder takes the name the write goes through first.
+    class BlockedSave {
+    public:
+        BlockedSave(const std::string& writable, const std::string& file) : path_(writable + file + ".tmp") {
+            std::filesystem::create_directory(path_);
+        }
+        ~BlockedSave() { std::filesystem::remove(path_); }
+        BlockedSave(const BlockedSave&) = delete;
+        BlockedSave& operator=(const BlockedSave&) = delete;
+
+    private:
+        std::string path_;
+    };
 
     void tapNode(const engine::Node* node) { touches.tap(node->convertToWorldSpaceAR(engine::Vec2::ZERO)); }
     static std::string labelText(const engine::Node* node) {

@@ -423,6 +423,29 @@ TEST_F(ShopScreenTest, ADrawTakesItsPriceAndTheDrawSceneHasStoredEveryPetBeforeT
     EXPECT_EQ(king->getQueuedPetCount(), 9u);
 }
 
+TEST_F(ShopScreenTest, ADailyPetWhoseSecondSaveNeverLandsLeavesThePetNotTheCharge) {
+    ShopScreen* shop = enterShop();
+    ASSERT_NE(shop, nullptr);
+    PlayerInfo* player = PlayerInfo::getInstance();
+    for (const char* lost : {PetBox::kPetBoxFile, "player.json"}) {
+        SCOPED_TRACE(lost);
+        setFunds(0, 5000);
+        player->savePlayerInfo();
+        PetBox::getInstance()->savePetBox();
+        const size_t pets = savedPetCount();
+        {
+            BlockedSave blocked(writablePath(), lost);
+            shop->onShopPetPopupBuyPet(ShopPet::getInstance()->getShopPets().at(0));
+        }
+        // What a restart would find.
+        player->loadPlayerInfo();
+        const bool charged = player->getNumOfBeans() < 5000;
+        const bool credited = savedPetCount() > pets;
+        EXPECT_TRUE(credited || !charged) << "charged " << charged << ", credited " << credited;
+        runFor(kOpened);
+    }
+}
+
 TEST_F(ShopScreenTest, ADrawOnAnEmptyTableChargesNothingAndSaysSo) {
     // The bean draws' table, shadowed by an empty one in the writable folder.
     rapidjson::Document empty;
