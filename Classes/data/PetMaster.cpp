@@ -141,9 +141,14 @@ unsigned PetMaster::getStageUpPrice(const PetMember& pet) const {
     return 1125;
 }
 
+bool PetMaster::hasNextStage(const PetMember& pet) const {
+    const uint16_t next = pet.getNextLevelID();
+    return next != 0 && getPetMasterMemberById(next).ID != 0;
+}
+
 PetMember PetMaster::getStageUpPet(const PetMember& pet) const {
     const uint16_t next = pet.getNextLevelID();
-    if (next == 0 || getPetMasterMemberById(next).ID == 0) {
+    if (!hasNextStage(pet)) {
         engine::log("PetMaster::getStageUpPet() WARN: pet %d has no next stage (%d); it stays as it is",
                     static_cast<int>(pet.getPetID()), static_cast<int>(next));
         return pet;

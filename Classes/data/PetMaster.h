@@ -48,6 +48,8 @@ public:
     // The evolved pet, keeping the old one's place and personal values. A last-stage pet comes back
     // unchanged.
     PetMember getStageUpPet(const PetMember& pet) const;
+    // Whether the pet's kind names a next stage that the kind table has.
+    bool hasNextStage(const PetMember& pet) const;
 
     // ---- pets rebuilt from saved records
     // One JSON record: a fresh pet with the saved keys; no migration, no battle reset.

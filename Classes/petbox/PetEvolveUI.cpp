@@ -138,9 +138,11 @@ bool PetEvolveUI::setUp(std::shared_ptr<PetMember> pet) {
         needPetImgSlots_[i]->addChild(picture);
     }
 
-    if (!fulfilled) {
+    if (!fulfilled)
         addLabel(root, "warningLabelSlot", "font_simplebrown.fnt",
                  PetBoxKit::tr("You don't have all the materials."));
+    // A kind without a next stage would take the price and the materials and stay as it is.
+    if (!fulfilled || !PetMaster::Instance()->hasNextStage(*pet_)) {
         if (stageUpButton_) {
             stageUpButton_->setColor(kGrey);
             stageUpButton_->setEnabled(false);
@@ -207,6 +209,8 @@ void PetEvolveUI::onCloseClicked() {
 }
 
 void PetEvolveUI::onStageUpClicked() {
+    if (evolving_)
+        return;
     GFAudio::playSound("buttonpress.mp3");
     post(kStageUpPressedEvent, this);
     if (PlayerInfo::getInstance()->getNumOfBeans() < price_) {
@@ -241,18 +245,32 @@ void PetEvolveUI::showNoBeansPopup() {
 }
 
 void PetEvolveUI::evolve() {
+    PetMaster* master = PetMaster::Instance();
+    if (!master->hasNextStage(*pet_) || !isFulfillNeedPet()) {
+        engine::log("PetEvolveUI::evolve Error: pet %d cannot evolve; nothing is taken",
+                    static_cast<int>(pet_->getPetID()));
+        return;
+    }
+    // The button turns itself off: a second tap, wherever the layout puts it, evolves nothing more.
+    evolving_ = true;
+    PetBoxKit::setWidgetEnabled(stageUpButton_.get(), false);
     disableMenu();
     const bool wasLeader = PetLeader::Instance()->IsLeader(*pet_);
     PlayerInfo* player = PlayerInfo::getInstance();
     if (!player->deductBeans(price_)) {
         engine::log("PetEvolveUI::evolve Error: %u beans could not be paid", price_);
+        evolving_ = false;
+        PetBoxKit::setWidgetEnabled(stageUpButton_.get(), true);
         enableMenu();
         showNoBeansPopup();
         return;
     }
+    // The show that follows takes no touch anywhere on the screen.
+    if (petDetail_ != nullptr)
+        petDetail_->disableMenu();
     player->savePlayerInfo();
 
-    PetMember evolved = PetMaster::Instance()->getStageUpPet(*pet_);
+    PetMember evolved = master->getStageUpPet(*pet_);
     evolved.randomTrait();
     PetBox* box = PetBox::getInstance();
     for (PetMember& material : materials_) {

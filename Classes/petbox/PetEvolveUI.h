@@ -69,4 +69,5 @@ private:
     engine::Node* beanIcon_ = nullptr;  // on the stage-up button
     std::shared_ptr<engine::Node> noBeansPopup_;
     PetDetail* petDetail_ = nullptr;
+    bool evolving_ = false;
 };

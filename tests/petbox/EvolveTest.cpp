@@ -165,6 +165,53 @@ TEST_F(EvolveTest, ALastStagePetCannotEvolve) {
     EXPECT_EQ(panel->getPrice(), 1125u);
 }
 
+TEST_F(EvolveTest, AKindWithItsMaterialsButNoNextStageIsRefusedBeforePayment) {
+    box()->addPetToPetBoxById(900);
+    box()->addPetToPetBoxById(1147);  // its material
+    setBeans(100);
+    for (uint16_t next : {0, 29999}) {  // none, and a kind the table lacks
+        SCOPED_TRACE(next);
+        PetMember pet = box()->getPetArr()[0];
+        pet.master.NextLevelID = next;
+        PetEvolveUI* opened = openPanel(pet, PetDetail::ModePetBox);
+        ASSERT_NE(opened, nullptr);
+        const engine::RefPtr<PetEvolveUI> panel(opened);
+        EXPECT_TRUE(panel->isFulfillNeedPet());
+        EXPECT_FALSE(panel->getStageUpButton()->isEnabled());
+        EventLog events({PetEvolveUI::kEvolvedPetEvent});
+        tapNode(panel->getStageUpButton());
+        runFor(kPanelIn);
+        EXPECT_EQ(player()->getNumOfBeans(), 100u);
+        EXPECT_EQ(boxIds(), (std::vector<int>{900, 1147}));
+        EXPECT_EQ(events.count(PetEvolveUI::kEvolvedPetEvent), 0u);
+        card_->removeFromParent();
+        if (panel->getParent() != nullptr)
+            panel->removeFromParent();
+    }
+}
+
+TEST_F(EvolveTest, TheStageUpButtonActsOnceWhereverTheLayoutPutsIt) {
+    box()->addPetToPetBoxById(900);
+    box()->addPetToPetBoxById(1147);
+    box()->addPetToPetBoxById(1147);
+    setBeans(100);
+    PetEvolveUI* panel = openPanel(box()->getPetArr()[0], PetDetail::ModePetBox);
+    ASSERT_NE(panel, nullptr);
+    // Out of "stageUpButtonLock": only the button itself can refuse a second tap.
+    const engine::RefPtr<ButtonQM> button(panel->getStageUpButton());
+    const engine::Vec2 at = button->convertToWorldSpaceAR(engine::Vec2::ZERO);
+    button->removeFromParentAndCleanup(false);
+    panel->addChild(button.get(), 500);
+    button->setPosition(panel->convertToNodeSpace(at));
+    tapNode(button.get());
+    tapNode(button.get());
+    runFor(0.1f);
+    tapNode(button.get());
+    EXPECT_EQ(player()->getNumOfBeans(), 90u);
+    EXPECT_EQ(boxIds(), (std::vector<int>{901, 1147}));
+    EXPECT_FALSE(button->isEnabled());
+}
+
 TEST_F(EvolveTest, AfterEvolvingABoxPetTheGridShowsTheEvolvedPet) {
     box()->addPetToPetBoxById(900);
     box()->addPetToPetBoxById(1147);
