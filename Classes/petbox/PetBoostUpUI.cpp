@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/PetBox.h"
+#include "data/PetLeader.h"
 #include "data/PetMemberGroup.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
@@ -201,9 +202,13 @@ void PetBoostUpUI::boost() {
     if (target_ == nullptr)
         return;
     const uint16_t levelBefore = target_->CardLevel;
+    const bool wasLeader = PetLeader::Instance()->IsLeader(*target_);
     target_->eatGems(gemTotal_);
     box->updatePetData(*target_);
     box->save();
+    // As evolution does: the leader record is a copy, uploaded and summoned in stages.
+    if (wasLeader)
+        PetLeader::Instance()->SetLeader(std::make_shared<PetMember>(*target_), true);
     post(kEatGemsEvent, this);
     if (target_->CardLevel > levelBefore)
         post(kCardLevelUpEvent, this);

@@ -153,6 +153,31 @@ TEST_F(BoostTest, FiveFodderPetsAreReleasedOneByOneAndTheTargetEatsTheirWorth) {
     EXPECT_EQ(box()->getPetArr()[0].CardLevel, 3);
 }
 
+TEST_F(BoostTest, ABoostedLeaderIsTheLeaderAsBoosted) {
+    putInTeam({900});
+    const PetMember leader = box()->getTeamMember(0);
+    PetLeader::Instance()->SetLeader(std::make_shared<PetMember>(leader), true);
+    box()->addPetToPetBoxById(900);
+    PetDetail* card = openCard(leader, PetDetail::ModePetTeam);
+    ASSERT_NE(card, nullptr);
+    tapNode(cardNode("boostUpButton"));
+    runFor(kPanelIn);
+    PetBoostUpUI* panel = card->getBoostPanel();
+    ASSERT_NE(panel, nullptr);
+    pick(panel, 0, 0);
+    tapNode(panel->getLevelUpButton());
+    runFor(0.4f);
+    const PetMember boosted = box()->getTeamMember(0);
+    ASSERT_GT(boosted.CardCurrent + boosted.CardLevel, leader.CardCurrent + leader.CardLevel);
+    const std::shared_ptr<PetMember> now = PetLeader::Instance()->GetLeader();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->CardLevel, boosted.CardLevel);
+    EXPECT_EQ(now->CardCurrent, boosted.CardCurrent);
+    EXPECT_TRUE(PetLeader::Instance()->IsLeader(boosted));
+    PetLeader::Instance()->loadJson();
+    EXPECT_EQ(PetLeader::Instance()->GetLeader()->CardCurrent, boosted.CardCurrent) << "saved";
+}
+
 TEST_F(BoostTest, ABoostWithinTheCardLevelOnlyMovesTheBar) {
     box()->addPetToPetBoxById(900);
     box()->addPetToPetBoxById(900);
