@@ -7,6 +7,7 @@
 #include "data/PetBox.h"
 #include "data/PetLeader.h"
 #include "engine/actions/actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
@@ -417,9 +418,12 @@ void PetBoxHeader::disableMenu() {
 }
 
 void PetBoxHeader::enableMenu() {
-    if (disableCount_ > 0)
-        --disableCount_;
-    if (disableCount_ != 0)
+    if (disableCount_ == 0) {
+        // Every enable answers one disable; one without would free the header early next time.
+        engine::logLine("PetBoxHeader::enableMenu() Error: no disable to answer; ignored");
+        return;
+    }
+    if (--disableCount_ != 0)
         return;
     petPanelMenu_->setEnabled(true);
     for (const auto& item : items_) {

@@ -167,8 +167,8 @@ bool PetBoxScreen::setUp() {
     addListener(PetDetail::kCloseAnimatedEvent,
                 [](PetBoxScreen* self, engine::CustomEvent* e) { self->onPetDetailCloseAnimated(e); });
     addListener(PetDetail::kOpenAnimatedEvent, [](PetBoxScreen* self, engine::CustomEvent* e) {
-        if (self->petDetail_ && e->getUserData() == self->petDetail_.get() && self->header_ != nullptr)
-            self->header_->enableMenu();
+        if (self->petDetail_ && e->getUserData() == self->petDetail_.get())
+            self->releaseHeaderForOpening();
     });
     addListener(PetBoxScreenItem::kPressedEvent, [](PetBoxScreen* self, engine::CustomEvent* e) {
         self->onItemPressed(static_cast<PetBoxScreenItem*>(e->getUserData()));
@@ -337,8 +337,19 @@ void PetBoxScreen::openPetDetail(PetMember pet, PetDetail::Mode mode) {
     addChild(petDetail_.get(), 2, "petDetail");
     if (gridContainer_)
         gridContainer_->setVisible(false);
-    if (header_ != nullptr)
+    // Until the card has faded in, or has closed before that.
+    if (header_ != nullptr && !headerHeldForOpening_) {
         header_->disableMenu();
+        headerHeldForOpening_ = true;
+    }
+}
+
+void PetBoxScreen::releaseHeaderForOpening() {
+    if (!headerHeldForOpening_)
+        return;
+    headerHeldForOpening_ = false;
+    if (header_ != nullptr)
+        header_->enableMenu();
 }
 
 void PetBoxScreen::onItemPressed(PetBoxScreenItem* item) {
@@ -353,8 +364,7 @@ void PetBoxScreen::onItemPressed(PetBoxScreenItem* item) {
 
 void PetBoxScreen::onPetPanelSelected(PetMember& pet) {
     if (petDetail_) {
-        if (header_ != nullptr)
-            header_->disableMenu();
+        // The closing card holds the header until it is gone.
         reopenTeamPet_ = true;
         pendingTeamPet_ = pet;
         petDetail_->close();
@@ -366,6 +376,7 @@ void PetBoxScreen::onPetPanelSelected(PetMember& pet) {
 void PetBoxScreen::onPetDetailCloseAnimated(engine::CustomEvent* event) {
     if (!petDetail_ || event->getUserData() != petDetail_.get())
         return;
+    releaseHeaderForOpening();
     PetBoxKit::removeLater(petDetail_.get());
     petDetail_.reset();
     if (reopenTeamPet_) {
@@ -613,9 +624,15 @@ void PetBoxScreen::closeDarkBlurBase() {
 void PetBoxScreen::setEnabled(bool enabled) {
     engine::log("PetBoxScreen::setEnabled flag:%d", enabled ? 1 : 0);
     enabled_ = enabled;
-    if (enabled) {
-        if (header_ != nullptr)
+    // The screen holds the header at most once, however often it is disabled or enabled.
+    if (header_ != nullptr && enabled == headerHeldByScreen_) {
+        headerHeldByScreen_ = !enabled;
+        if (enabled)
             header_->enableMenu();
+        else
+            header_->disableMenu();
+    }
+    if (enabled) {
         if (menuBar_ != nullptr)
             menuBar_->setEnable();
         if (scrollView_)
@@ -626,8 +643,6 @@ void PetBoxScreen::setEnabled(bool enabled) {
     }
     if (petDetail_)
         petDetail_->disableMenu();
-    if (header_ != nullptr)
-        header_->disableMenu();
     if (menuBar_ != nullptr)
         menuBar_->setDisable();
     if (scrollView_)

@@ -143,6 +143,8 @@ private:
     std::shared_ptr<PetBoxScreenItem> makeEmptyItem(int index);
     void closeDarkBlurBase();
     void animateNewRow();
+    // Gives back the header lock taken while a card fades in.
+    void releaseHeaderForOpening();
 
     std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
     PetBoxHeader* header_ = nullptr;  // child
@@ -165,4 +167,7 @@ private:
     engine::Size rowSize_;
     int gridRows_ = 0;
     bool enabled_ = true;
+    // The two locks the screen itself holds on the header, one each at most.
+    bool headerHeldByScreen_ = false;
+    bool headerHeldForOpening_ = false;
 };

@@ -176,17 +176,40 @@ std::shared_ptr<PetDetail> PetDetail::Create(const PetMember& pet, Mode mode, co
 
 PetDetail::~PetDetail() {
     PetBoxKit::removeListeners(listeners_);
-    // The blocking layout lives in the scene, not in the card.
-    if (blockingLayout_ && blockingLayout_->getParent() != nullptr)
-        blockingLayout_->removeFromParentAndCleanup(true);
+    // The blocking layout lives beside the card, not in it.
+    removeBlockingLayout();
     removeReleaseOverlay();
 }
 
 void PetDetail::cleanup() {
-    // The overlay is the parent's child: it must go while the parent can still lose a child, not
-    // from the destructor while the parent itself is being torn down.
+    // The overlay and the blocking layout are the parent's children: they must go while the parent
+    // can still lose a child, not from the destructor while the parent itself is being torn down.
     removeReleaseOverlay();
+    removeBlockingLayout();
     engine::Layer::cleanup();
+}
+
+void PetDetail::onEnter() {
+    engine::Layer::onEnter();
+    placeBlockingLayout();
+}
+
+void PetDetail::placeBlockingLayout() {
+    // In front of the card and of what its host shows beside it (the header, the menu bar, Back):
+    // a show on a disabled card cannot be cut short from there.
+    if (!blockingLayout_ || blockingLayout_->getParent() != nullptr || getParent() == nullptr)
+        return;
+    if (delegate_ != nullptr)
+        delegate_->addNodeInFrontOfPetDetail(blockingLayout_.get());
+    else
+        addChildTop(getParent(), blockingLayout_.get());
+}
+
+void PetDetail::removeBlockingLayout() {
+    engine::RefPtr<engine::ui::Layout> layout = std::move(blockingLayout_);
+    blockingLayout_.reset();
+    if (layout && layout->getParent() != nullptr)
+        layout->removeFromParentAndCleanup(true);
 }
 
 void PetDetail::removeReleaseOverlay() {
@@ -907,6 +930,8 @@ void PetDetail::close() {
         return;
     disableMenu();
     closing_ = true;
+    // Paired with the enable posted when the fade ends.
+    post(kDisableHeaderMenuEvent, this);
     auto done = engine::CallFunc::create([this] {
         post(kCloseAnimatedEvent, this);
         post(kEnableHeaderMenuEvent, this);
@@ -920,11 +945,9 @@ void PetDetail::close() {
 }
 
 void PetDetail::disableMenu() {
-    if (!blockingLayout_) {
+    if (!blockingLayout_)
         blockingLayout_ = createBlockingLayout();
-        if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
-            addChildUnder(scene, blockingLayout_.get());
-    }
+    placeBlockingLayout();
     PetBoxKit::setWidgetEnabled(addDropButtonsLayout_, false);
     PetBoxKit::setWidgetEnabled(boostUpButton_, false);
     PetBoxKit::setWidgetEnabled(stageUpButton_, false);
@@ -938,11 +961,7 @@ void PetDetail::enableMenu() {
     // A closing card stays shut: its buttons name a pet that may be gone.
     if (closing_)
         return;
-    if (blockingLayout_) {
-        if (blockingLayout_->getParent() != nullptr)
-            blockingLayout_->removeFromParentAndCleanup(true);
-        blockingLayout_.reset();
-    }
+    removeBlockingLayout();
     PetBoxKit::setWidgetEnabled(addDropButtonsLayout_, true);
     PetBoxKit::setWidgetEnabled(boostUpButton_, true);
     PetBoxKit::setWidgetEnabled(stageUpButton_, true);

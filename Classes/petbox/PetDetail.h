@@ -71,8 +71,9 @@ public:
     Mode getMode() const { return mode_; }
     bool isLeader() const { return isLeader_; }
 
-    // Disables the card, fades it out, then posts kCloseAnimatedEvent and kEnableHeaderMenuEvent; the
-    // host removes it. Once closing, the card stays disabled and a second close does nothing.
+    // Disables the card and posts kDisableHeaderMenuEvent, fades it out, then posts kCloseAnimatedEvent
+    // and kEnableHeaderMenuEvent; the host removes it. Once closing, the card stays disabled and a
+    // second close does nothing.
     void close();
     bool isClosing() const { return closing_; }
     void enableMenu();
@@ -101,8 +102,10 @@ public:
     const std::vector<engine::Label*>& getValueLabels() const { return valueLabels_; }
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    // Also takes the release overlay off the card's parent.
+    // Also takes the release overlay and the blocking layout off the card's parent.
     void cleanup() override;
+    // A card disabled before it had a parent blocks from now on.
+    void onEnter() override;
 
 private:
     void initVars(const PetMember& pet, Mode mode);
@@ -142,6 +145,8 @@ private:
     void onEvolvedPet();
     void addListener(const char* event, void (*handler)(PetDetail*, engine::CustomEvent*));
     void setupOnTouchListener();
+    void placeBlockingLayout();
+    void removeBlockingLayout();
     // The card's height sits centred in the window: what lies above and below it, each way.
     float verticalMargin() const;
     void setBar(float percent);
@@ -183,6 +188,6 @@ private:
     engine::Sprite* releaseBlur_ = nullptr;   // child of the overlay
     engine::Sprite* releasePopup_ = nullptr;  // child of the overlay
     std::vector<engine::ui::Button*> releaseButtons_;
-    // Under the running scene while the card is disabled.
+    // While the card is disabled: in front of it, through the delegate (or on top of its parent).
     engine::RefPtr<engine::ui::Layout> blockingLayout_;
 };

@@ -18,9 +18,12 @@
 #include "petbox/PetBoxScreen.h"
 #include "petbox/PetBoxScreenItem.h"
 #include "petbox/PetDetail.h"
+#include "petbox/PetEvolveUI.h"
 #include "stage/StageScreen.h"
+#include "testing/LogCapture.h"
 #include "tutorial/Tutorial.h"
 #include "ui/ButtonQM.h"
+#include "ui/MenuBar.h"
 #include "ui/ScrollViewQM.h"
 
 using engine::Vec2;
@@ -295,6 +298,56 @@ TEST_F(PetBoxScreenTest, ReleasingRenumbersTheBoxAndMovesTheItemsOfThePetsThatSt
     EXPECT_EQ(boxIds(), (std::vector<int>{900, 912})) << "saved";
 }
 
+TEST_F(PetBoxScreenTest, BackTheMenuBarAndTheHeaderTakeNoTouchDuringTheFarewellAndTheEvolution) {
+    putInTeam({909});
+    addToBox({900, 1147, 912});
+    player()->addBeans(100);
+    PetBoxScreen* screen = openScreen();
+    PetBoxHeader* header = screen->getHeader();
+    auto tapEverything = [&] {
+        tapNode(header->getBackBtn());
+        tapNode(header->getItem(PetTypeGreen - 1)->getButton());
+        tapNode(screen->getMenuBar()->getButton("mapBtn"));
+    };
+
+    // Release: 0.8 s of farewell after the confirmation, then the pet goes.
+    PetDetail* card = openBoxCard(screen, 2);
+    ASSERT_NE(card, nullptr);
+    tapNode(cardNode(card, "ReleaseButton"));
+    runFor(0.3f);
+    tapNode(seekNodeByName(card->getReleaseOverlay(), "releaseConfirmButton"));
+    runFor(0.5f);
+    tapEverything();
+    runFor(1.5f);
+    EXPECT_EQ(boxIds(), (std::vector<int>{900, 1147})) << "released after its farewell";
+    ASSERT_EQ(runningName(), "test scene");
+    EXPECT_EQ(screen->getPetDetail(), nullptr);
+    EXPECT_EQ(header->getDisableCount(), 0);
+
+    // Evolution: from the tap on stage-up to the end of the show.
+    card = openBoxCard(screen, 0);
+    ASSERT_NE(card, nullptr);
+    tapNode(cardNode(card, "stageUpButton"));
+    runFor(0.4f);
+    ASSERT_NE(card->getEvolvePanel(), nullptr);
+    tapNode(card->getEvolvePanel()->getStageUpButton());
+    for (int i = 0; i < 4; ++i) {
+        tapEverything();
+        runFor(0.6f);
+    }
+    runFor(2.0f);
+    EXPECT_EQ(runningName(), "test scene");
+    EXPECT_EQ(screen->getPetDetail(), card);
+    EXPECT_EQ(card->getPetMember().getPetID(), 901);
+    EXPECT_TRUE(card->isMenuEnabled());
+    EXPECT_EQ(header->getDisableCount(), 0);
+    EXPECT_TRUE(header->isMenuEnabled());
+    tapNode(header->getBackBtn());
+    runFor(1);  // the card's fade, then the grid's
+    EXPECT_EQ(screen->getPetDetail(), nullptr) << "Back works again";
+    EXPECT_EQ(header->getDisableCount(), 0);
+}
+
 TEST_F(PetBoxScreenTest, TheCardActsOnItsOwnPetAfterPetsInFrontOfItLeft) {
     // A boost or an evolution releases fodder from the box while the card stays open.
     for (const bool release : {true, false}) {
@@ -502,6 +555,30 @@ TEST_F(PetBoxScreenTest, TheTutorialLeadsThroughThePetCardIntoThePrologueStage) 
         EXPECT_EQ(stage->getZoneKey(), "prologue2");
         EXPECT_EQ(stage->getStageIndex(), c.zoneStage);
     }
+}
+
+TEST_F(PetBoxScreenTest, EveryHeaderEnableAnswersOneDisableThroughTheTutorialAndTheCards) {
+    putInTeam({});
+    addToBox({909});
+    engine::Scene* next = PetBoxScreen::createScene(PetTypeGreen);
+    ASSERT_NE(next, nullptr);
+    auto* screen = dynamic_cast<PetBoxScreen*>(next->getChildren().at(0));
+    ASSERT_NE(screen, nullptr);
+    engine::Director::getInstance()->replaceScene(next);
+    runFor(0.5f);
+    ASSERT_NE(screen->getTutorial(), nullptr);
+    PetBoxHeader* header = screen->getHeader();
+    engine::testing::LogCapture log;
+    tapNode(screen->getPetItems()[0]->getButton());
+    // The step that asked for this tap has ended; the card still fades in.
+    EXPECT_FALSE(header->isMenuEnabled());
+    runFor(kCardOpened);
+    EXPECT_EQ(header->getDisableCount(), screen->isEnabled() ? 0 : 1);
+    screen->closePetDetail();
+    EXPECT_FALSE(header->isMenuEnabled()) << "held while the card fades out";
+    runFor(kCardClosed);
+    EXPECT_EQ(header->getDisableCount(), screen->isEnabled() ? 0 : 1);
+    EXPECT_FALSE(log.contains("no disable to answer")) << log.text();
 }
 
 TEST_F(PetBoxScreenTest, TheTutorialFindsItsFramesOnTheScreen) {
