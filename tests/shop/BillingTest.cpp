@@ -127,6 +127,11 @@ TEST_F(BillingTest, APurchaseAnswerIsCreditedSavedLoggedAndPostedOnlyOnSuccess) 
          0,
          false,
          Value()},
+        {"success as a number",
+         {{"success", Value(1)}, {"productId", Value(kApp + ".gem175")}},
+         0,
+         false,
+         Value()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -210,6 +210,56 @@ TEST_F(ShopScreenTest, BundlePetsThatFindAFullBoxWaitForRoom) {
     EXPECT_EQ(runningName(), "ShopScreen scene");
 }
 
+TEST_F(ShopScreenTest, EachDrawsConfirmationSaysWhatItSummonsAndForWhat) {
+    struct Case {
+        DrawItem::KingType kind;
+        const char* header;
+        const char* content;
+        const char* picture;
+        std::vector<std::string> eggs;
+        const char* price;
+        bool currencyIcon;
+    };
+    const std::vector<std::string> allEggs{"egg1", "egg2", "egg3", "egg4", "egg5"};
+    const std::vector<std::string> rareEggs{"egg3", "egg4", "egg5"};
+    const std::vector<Case> cases{
+        {DrawItem::KingTypeSmallDip, "Small Dip", "Summon a Raduzev!", "ico_itemking1.png", allEggs, "50",
+         true},
+        {DrawItem::KingTypeLuckyDraw, "Lucky Draw", "Summon a Very Rare+ Raduzev!", "ico_itemking2.png",
+         rareEggs, "5", true},
+        {DrawItem::KingTypeTenLuckyDraw, "10x Lucky Draw", "Summon 10 Very Rare+ Raduzevs!",
+         "ico_itemking3.png", rareEggs, "50", true},
+        {DrawItem::KingTypeFreeDraw, "Free Dip", "Summon a Raduzev!", "ico_itemking1.png", allEggs, "Free",
+         false},
+    };
+    ShopScreen* shop = enterShop();
+    ASSERT_NE(shop, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        DrawMenuItem* tile = drawButton(shop, c.kind);
+        ASSERT_NE(tile, nullptr);
+        engine::RefPtr<KingItemPopup> popup(KingItemPopup::create(tile->getDrawItem()));
+        ASSERT_TRUE(popup);
+        std::vector<std::string> texts;
+        std::vector<std::string> eggs;
+        for (engine::Node* node : popup->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(node))
+                texts.push_back(label->getString());
+            if (node->getName().rfind("egg", 0) == 0)
+                eggs.push_back(node->getName());
+        }
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.header), texts.end());
+        EXPECT_EQ(labelText(popup->getChildByName("contentLabel")), c.content);
+        auto* picture = dynamic_cast<engine::Sprite*>(popup->getChildByName("drawPicture"));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->getSpriteFrame(), nullptr);
+        EXPECT_EQ(picture->getSpriteFrame()->getName(), c.picture);
+        EXPECT_EQ(eggs, c.eggs);
+        EXPECT_EQ(labelText(popup->getBuyButton()->getPriceLabel()), c.price);
+        EXPECT_EQ(popup->getBuyButton()->getChildByName("currencyIcon") != nullptr, c.currencyIcon);
+    }
+}
+
 TEST_F(ShopScreenTest, TheFreeDrawComesBackEveryEightHours) {
     struct Case {
         const char* name;
