@@ -88,12 +88,8 @@ std::vector<Reply> offlineAnswers(const std::string& m, const ValueMap& p) {
         return {Reply("afterProductsLoaded", std::move(prices))};
     }
     if (m == "purchaseProduct") {
-        // Each purchase is a new order of the store.
-        static int orders = 0;
         return {Reply("afterProductPurchased",
-                      ValueMap{{"success", yes},
-                               {"productId", lookup(p, "productId")},
-                               {"orderId", Value("test-order-" + std::to_string(++orders))}})};
+                      ValueMap{{"success", yes}, {"productId", lookup(p, "productId")}})};
     }
     // Login, friends and the calendar: not connected.
     if (m == "isFacebookConnected") {
