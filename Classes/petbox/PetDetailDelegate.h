@@ -20,7 +20,8 @@ public:
     virtual void addPet() = 0;
     // Stores and saves the leader; an invalid pet clears it.
     virtual void setLeader(std::shared_ptr<PetMember> pet) = 0;
-    // Shows a boost or evolve panel in front of the card.
+    // Shows a boost or evolve panel, or the disabled card's blocking layout, in front of the card and
+    // of whatever the host shows beside it; a tutorial may stay above.
     virtual void addNodeInFrontOfPetDetail(engine::Node* node) = 0;
     virtual void onPetReleasePopupConfirmBtnClicked() = 0;
     // True while a tutorial runs: the panels keep their way back closed.
