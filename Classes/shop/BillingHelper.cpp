@@ -188,12 +188,11 @@ void BillingHelper::afterProductPurchased(engine::Node*, const engine::Value& va
     const uint16_t gems = getNumOfGemsByProductId(productId);
     const bool bundle = isWelcomeBundle(productId);
     // The credit is saved before the order is marked: a crash between them credits again, never not.
-    if (bundle)
-        record->creditWelcomeBundle();
+    const bool saved = !bundle || record->creditWelcomeBundle();
     PlayerInfo* player = PlayerInfo::getInstance();
     player->addGem(gems);
     player->savePlayerInfo();
-    if (StorePurchases::isUsableOrderId(orderId))
+    if (StorePurchases::isUsableOrderId(orderId) && saved)
         record->addCredited(orderId);
     if (bundle || StorePurchases::isUsableOrderId(orderId))
         record->save();

@@ -46,7 +46,7 @@ void StorePurchases::addCredited(const std::string& orderId) {
         orderIds_.erase(orderIds_.begin(), orderIds_.end() - static_cast<std::ptrdiff_t>(kMaxOrderIds));
 }
 
-void StorePurchases::creditWelcomeBundle() {
+bool StorePurchases::creditWelcomeBundle() {
     // Pets that waited for room come first.
     settleWaitingPets();
     std::vector<PetMember> pets;
@@ -59,8 +59,11 @@ void StorePurchases::creditWelcomeBundle() {
         bundleShow_.push_back(pet.getPetID());
         pets.push_back(std::move(pet));
     }
-    if (placeInBox(std::move(pets)) && !PetBox::getInstance()->savePetBox())
+    if (placeInBox(std::move(pets)) && !PetBox::getInstance()->savePetBox()) {
         engine::logLine("StorePurchases::creditWelcomeBundle() Error: the pet box was not saved");
+        return false;
+    }
+    return true;
 }
 
 bool StorePurchases::placeInBox(std::vector<PetMember> pets) {

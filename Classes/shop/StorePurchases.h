@@ -32,8 +32,8 @@ public:
 
     // Draws the bundle's pets (ten from the gem table, the last from the godly list) and queues them
     // for the show. Those the box has room for go into it, which is saved; the rest wait here. Call
-    // save() afterwards.
-    void creditWelcomeBundle();
+    // save() afterwards. False when the pet box could not be saved.
+    bool creditWelcomeBundle();
     // Moves waiting pets into the box while it has room, saving the box first and this record after.
     // True when a pet moved.
     bool settleWaitingPets();
