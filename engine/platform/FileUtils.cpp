@@ -165,15 +165,16 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
-// Best effort: makes the rename itself durable.
-void syncDirectoryOf(const std::string& path) {
+// Best effort: makes the rename itself durable. False when the folder could not be opened.
+bool syncDirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return false;
     ::fsync(fd);
     ::close(fd);
+    return true;
 }
 
 // ---------------------------------------------------------------- plist reader
@@ -301,13 +302,19 @@ void FileUtils::reset() {
     resourceRoot_.clear();
     writablePath_.clear();
     searchPaths_.clear();
-    cache_.clear();
+    clearCaches();
     cacheEnabled_ = true;
+    ioObserver_ = nullptr;
+}
+
+void FileUtils::clearCaches() {
+    cache_.clear();
+    missing_.clear();
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     resourceRoot_ = withTrailingSlash(path);
-    cache_.clear();
+    clearCaches();
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -316,11 +323,12 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = withTrailingSlash(path);
+    clearCaches();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
-    cache_.clear();
+    clearCaches();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -329,7 +337,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         searchPaths_.push_back(path);
     }
-    cache_.clear();
+    clearCaches();
 }
 
 // ---------------------------------------------------------------- resolution
@@ -343,8 +351,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         return "";
     if (!checkPath(name, "fullPathForFilename"))
         return "";
-    if (isAbsolutePath(name))
-        return isRegularFile(name) ? name : "";
+    if (isAbsolutePath(name)) {
+        if (isRegularFile(name))
+            return name;
+        note(IoEvent::FailedLookup, name);
+        return "";
+    }
     if (hasParentComponent(name)) {
         log("FileUtils::fullPathForFilename: refused a name with \"..\": %s", name.c_str());
         return "";
@@ -353,10 +365,18 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         const auto it = cache_.find(name);
         if (it != cache_.end())
             return it->second;
+        if (missing_.count(name) > 0)
+            return "";
     }
     std::string found = resolve(name);
-    if (cacheEnabled_ && !found.empty())
-        cache_[name] = found;
+    if (found.empty())
+        note(IoEvent::FailedLookup, name);
+    if (cacheEnabled_) {
+        if (found.empty())
+            missing_.insert(name);
+        else
+            cache_[name] = found;
+    }
     return found;
 }
 
@@ -372,13 +392,24 @@ std::string FileUtils::resolve(const std::string& name) const {
 }
 
 void FileUtils::purgeCachedEntries() {
+    // Misses stay: a file this class creates forgets its own, and the assets do not change.
     cache_.clear();
 }
 
 void FileUtils::setCacheEnabled(bool enabled) {
     cacheEnabled_ = enabled;
     if (!enabled)
-        cache_.clear();
+        clearCaches();
+}
+
+void FileUtils::forgetMissesOf(const std::string& fullPath) {
+    for (auto it = missing_.begin(); it != missing_.end();) {
+        const std::string& name = *it;
+        const bool could = fullPath.size() > name.size() &&
+                           fullPath.compare(fullPath.size() - name.size(), name.size(), name) == 0 &&
+                           fullPath[fullPath.size() - name.size() - 1] == '/';
+        it = could ? missing_.erase(it) : std::next(it);
+    }
 }
 
 void FileUtils::forgetCachedPathsUnder(const std::string& fullPath, bool asDirectory) {
@@ -449,23 +480,30 @@ bool FileUtils::renameFile(const std::string& dir, const std::string& from, cons
     const std::string dst = join(dir, to);
     if (!checkPath(src, "renameFile") || !checkPath(dst, "renameFile"))
         return false;
+    note(IoEvent::Rename, dst);
     if (::rename(src.c_str(), dst.c_str()) != 0) {
         log("FileUtils::renameFile: cannot rename %s to %s: %s", src.c_str(), dst.c_str(),
             std::strerror(errno));
         return false;
     }
     forgetCachedPathsUnder(src, false);
+    forgetMissesOf(dst);
     return true;
 }
 
 // ---------------------------------------------------------------- reads and writes
+
+bool FileUtils::readFile(const std::string& fullPath, std::vector<uint8_t>& out) const {
+    note(IoEvent::Read, fullPath);
+    return readWholeFile(fullPath, out);
+}
 
 Data FileUtils::getDataFromFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty())
         return Data();
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readFile(path, bytes))
         return Data();
     return Data(std::move(bytes));
 }
@@ -475,7 +513,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     if (path.empty())
         return "";
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readFile(path, bytes))
         return "";
     return std::string(bytes.begin(), bytes.end());
 }
@@ -504,18 +542,26 @@ bool FileUtils::writeBytes(const uint8_t* bytes, size_t size, const std::string&
     const char* failed = nullptr;
     if (!writeAll(fd, bytes, size))
         failed = "write";
-    if (!failed && ::fsync(fd) != 0)
-        failed = "flush";
+    if (!failed) {
+        note(IoEvent::Sync, tmp);
+        if (::fsync(fd) != 0)
+            failed = "flush";
+    }
     if (::close(fd) != 0 && !failed)
         failed = "close";
-    if (!failed && ::rename(tmp.c_str(), fullPath.c_str()) != 0)
-        failed = "rename";
+    if (!failed) {
+        note(IoEvent::Rename, fullPath);
+        if (::rename(tmp.c_str(), fullPath.c_str()) != 0)
+            failed = "rename";
+    }
     if (failed) {
         log("FileUtils::writeToFile: %s failed for %s: %s", failed, fullPath.c_str(), std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }
-    syncDirectoryOf(fullPath);
+    if (syncDirectoryOf(fullPath))
+        note(IoEvent::Sync, fullPath);
+    forgetMissesOf(fullPath);
     return true;
 }
 
@@ -566,7 +612,7 @@ Value FileUtils::readPlist(const std::string& plist) const {
         return Value();
     }
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readFile(path, bytes))
         return Value();
     return parsePlist(std::string(bytes.begin(), bytes.end()), plist);
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Data.h"
@@ -25,7 +27,9 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
 
     // "" when nothing is found. A relative name with a ".." component is refused and logged; an
-    // absolute name is used as it stands. Found paths are cached until purgeCachedEntries().
+    // absolute name is used as it stands. A relative name is searched once: what was found is kept
+    // until purgeCachedEntries(), what was not until the search paths or the roots change, or a write
+    // or rename through this class creates a file of that name.
     std::string fullPathForFilename(const std::string& name) const;
     void purgeCachedEntries();
     void setCacheEnabled(bool enabled);
@@ -56,6 +60,12 @@ public:
     // The same reader on text already in memory.
     static Value parsePlist(const std::string& xml, const std::string& nameForLog);
 
+    // What reaches the disk, for benchmarks and tools: each read of a whole file, each sync (of a
+    // file or of its folder), each rename, and each search that found nothing (with the name asked).
+    enum class IoEvent { Read, Sync, Rename, FailedLookup };
+    using IoObserver = std::function<void(IoEvent, const std::string& path)>;
+    void setIoObserver(IoObserver observer) { ioObserver_ = std::move(observer); }
+
     // Back to the first state (tests).
     void reset();
 
@@ -64,6 +74,14 @@ private:
     std::string resolve(const std::string& name) const;
     // Drops cached names that resolved to this file (or to anything under this directory).
     void forgetCachedPathsUnder(const std::string& fullPath, bool asDirectory);
+    // Drops remembered misses of names that could resolve to this new file.
+    void forgetMissesOf(const std::string& fullPath);
+    void clearCaches();
+    void note(IoEvent event, const std::string& path) const {
+        if (ioObserver_)
+            ioObserver_(event, path);
+    }
+    bool readFile(const std::string& fullPath, std::vector<uint8_t>& out) const;
     bool writeBytes(const uint8_t* bytes, size_t size, const std::string& fullPath);
     Value readPlist(const std::string& plist) const;
 
@@ -71,7 +89,9 @@ private:
     std::string writablePath_;
     std::vector<std::string> searchPaths_;
     mutable std::unordered_map<std::string, std::string> cache_;
+    mutable std::unordered_set<std::string> missing_;
     bool cacheEnabled_ = true;
+    IoObserver ioObserver_;
 };
 
 }  // namespace engine

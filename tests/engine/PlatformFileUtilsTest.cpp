@@ -118,31 +118,59 @@ TEST_F(PlatformFileUtilsTest, RefusesRelativeNamesThatClimbOutAndNamesThatAreNot
     EXPECT_GE(log.count("UTF-8"), 3u);
 }
 
-TEST_F(PlatformFileUtilsTest, CachesFoundPathsOnlyUntilPurged) {
+TEST_F(PlatformFileUtilsTest, RemembersFoundAndMissingNamesUntilTheSearchChanges) {
+    int searchesInVain = 0;
+    files->setIoObserver([&](FileUtils::IoEvent event, const std::string&) {
+        searchesInVain += event == FileUtils::IoEvent::FailedLookup ? 1 : 0;
+    });
     put(root.file("databases/player.json"), "default");
     files->setSearchPaths({writable.path(), "databases"});
     EXPECT_EQ(files->fullPathForFilename("player.json"), root.file("databases/player.json"));
-    EXPECT_EQ(files->fullPathForFilename("late.json"), "");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(files->fullPathForFilename("late.json"), "");
+    EXPECT_EQ(searchesInVain, 1) << "a missing name costs one search";
 
     put(writable.file("player.json"), "saved");
-    put(writable.file("late.json"), "x");
+    put(root.file("databases/late.json"), "x");  // not through the file layer
     EXPECT_EQ(files->fullPathForFilename("player.json"), root.file("databases/player.json"));  // cached
-    EXPECT_EQ(files->fullPathForFilename("late.json"), writable.file("late.json"));  // misses are not
+    EXPECT_EQ(files->fullPathForFilename("late.json"), "");
     files->purgeCachedEntries();
     EXPECT_EQ(files->fullPathForFilename("player.json"), writable.file("player.json"));
+    EXPECT_EQ(files->fullPathForFilename("late.json"), "") << "a purge keeps what was missing";
+
+    // A file the layer writes or renames into place is found at once.
+    EXPECT_EQ(files->fullPathForFilename("new.json"), "");
+    EXPECT_EQ(files->fullPathForFilename("moved.json"), "");
+    ASSERT_TRUE(files->writeStringToFile("n", writable.file("new.json")));
+    EXPECT_EQ(files->fullPathForFilename("new.json"), writable.file("new.json"));
+    ASSERT_TRUE(files->renameFile(writable.path(), "new.json", "moved.json"));
+    EXPECT_EQ(files->fullPathForFilename("moved.json"), writable.file("moved.json"));
+    EXPECT_EQ(files->fullPathForFilename("new.json"), "");
 
     // Removing a file through the file layer forgets what resolved to it.
     ASSERT_TRUE(files->removeFile(writable.file("player.json")));
     EXPECT_EQ(files->fullPathForFilename("player.json"), root.file("databases/player.json"));
 
-    // Changing the search paths starts over.
+    // Changing the search paths starts over: the file that came later is found now.
     put(root.file("hd/player.json"), "odd");
     files->setSearchPaths({"hd", "databases"});
     EXPECT_EQ(files->fullPathForFilename("player.json"), root.file("hd/player.json"));
+    EXPECT_EQ(files->fullPathForFilename("late.json"), root.file("databases/late.json"));
+    EXPECT_EQ(files->fullPathForFilename("later.json"), "");
+    put(root.file("hd/later.json"), "x");
+    files->addSearchPath("sd");
+    EXPECT_EQ(files->fullPathForFilename("later.json"), root.file("hd/later.json"));
+    EXPECT_EQ(files->fullPathForFilename("latest.json"), "");
+    put(root.file("hd/latest.json"), "x");
+    files->setDefaultResourceRootPath(root.path());
+    EXPECT_EQ(files->fullPathForFilename("latest.json"), root.file("hd/latest.json"));
 
     files->setCacheEnabled(false);
     std::filesystem::remove(root.file("hd/player.json"));
     EXPECT_EQ(files->fullPathForFilename("player.json"), root.file("databases/player.json"));
+    EXPECT_EQ(files->fullPathForFilename("gone.json"), "");
+    put(root.file("hd/gone.json"), "x");
+    EXPECT_EQ(files->fullPathForFilename("gone.json"), root.file("hd/gone.json"));
 }
 
 TEST_F(PlatformFileUtilsTest, WritesAreAtomicAndLeaveTheOldFileOnFailure) {
