@@ -146,6 +146,7 @@ void AppDelegate::initVars() {
         player->savePlayerInfo();
     }
     store->setBoolForKey(kGameStartKey, false);
+    store->flush();  // the charge above is paid once, even if this run is killed at once
 
     PetBox::getInstance()->save();
 
@@ -178,6 +179,8 @@ void AppDelegate::startGame() {
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
     GFAudio::pauseBackgroundMusic();
+    // A game in the background may be killed without another word.
+    engine::KeyValueStore::getInstance()->flush();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

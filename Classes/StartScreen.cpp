@@ -208,8 +208,10 @@ void StartScreen::setupSparkles() {
 void StartScreen::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    if (store->getBoolForKey(kJustLogoutKey, false))
+    if (store->getBoolForKey(kJustLogoutKey, false)) {
         store->setBoolForKey(kJustLogoutKey, false);
+        store->flush();
+    }
 }
 
 void StartScreen::onExitTransitionDidStart() {

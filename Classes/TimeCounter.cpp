@@ -41,17 +41,20 @@ void TimeCounter::tick(float) {
     auto* store = engine::KeyValueStore::getInstance();
     PlayerInfo* player = PlayerInfo::getInstance();
     const int64_t now = static_cast<int64_t>(std::floor(engine::Clock::get().nowUnixSeconds()));
+    // The clock reaches the file lazily. With full lives nothing reads it before a life is taken,
+    // and whoever takes one writes the store at once. Otherwise both entries go together, so a crash
+    // leaves an older pair that still counts the time since it was stored.
     if (player->getNumOfLives() == kFullLives) {
-        store->setIntegerForKey(kTimestamp, toStored(now));
+        store->setIntegerForKeyLazily(kTimestamp, toStored(now), engine::KeyValueStore::kWithNextWrite);
         return;
     }
     const int64_t last = store->getIntegerForKey(kTimestamp, 0);
     const int64_t left = store->getIntegerForKey(kTimeLeft, 0);
-    store->setIntegerForKey(kTimestamp, toStored(now));
+    store->setIntegerForKeyLazily(kTimestamp, toStored(now), kClockWriteSeconds);
 
     const int64_t remaining = left - (now - last);
     if (remaining > 0) {
-        store->setIntegerForKey(kTimeLeft, toStored(remaining));
+        store->setIntegerForKeyLazily(kTimeLeft, toStored(remaining), kClockWriteSeconds);
         return;
     }
     player->addLive(1);
@@ -72,4 +75,6 @@ void TimeCounter::tick(float) {
     store->setIntegerForKey(kTimeLeft,
                             lives == kFullLives ? kSecondsPerLife : toStored(kSecondsPerLife - overdue));
     player->savePlayerInfo();
+    // After the lives: a crash in between gives a life twice rather than none.
+    store->flush();
 }

@@ -10,6 +10,8 @@ class TimeCounter : public engine::Node {
 public:
     static constexpr int kFullLives = 5;
     static constexpr int kSecondsPerLife = 1800;
+    // While lives are missing, the seconds of play a crash may cost the timer at most.
+    static constexpr double kClockWriteSeconds = 10;
 
     static TimeCounter* create();
     bool init() override;

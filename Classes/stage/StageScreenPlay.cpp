@@ -275,6 +275,7 @@ void StageScreen::victory() {
     if (petPanel_ != nullptr)
         petPanel_->setLocalZOrder(46);
     store()->setBoolForKey(kGameStartKey, false);
+    store()->flush();
     if (zone_->getJsonFileName() == "prologue2" && stageIndex_ == 1)
         store()->setBoolForKey(kDuskfangJustFreeKey, true);
     updateZoneProgress();
@@ -638,6 +639,7 @@ void StageScreen::runDefeatedAnimation() {
     player->deductLive();
     player->savePlayerInfo();
     store()->setBoolForKey(kGameStartKey, false);
+    store()->flush();
     if (headerBar_ != nullptr)
         headerBar_->startLifeCounter();
 }

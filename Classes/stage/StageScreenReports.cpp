@@ -52,7 +52,9 @@ void StageScreen::onGameStart() {
     if (gameStarted_)
         return;
     gameStarted_ = true;
+    // Written at once: a run killed inside the stage is charged at the next launch.
     engine::KeyValueStore::getInstance()->setBoolForKey(kGameStartKey, true);
+    engine::KeyValueStore::getInstance()->flush();
 }
 
 void StageScreen::onSludgeCountUpdate() {

@@ -160,6 +160,7 @@ void SettingMenu::onLogoutBtnPressed() {
     GFAudio::playSound(kPressSound);
     GFAudio::preloadSound(kPressSound);
     engine::KeyValueStore::getInstance()->setBoolForKey(kJustLogoutKey, true);
+    engine::KeyValueStore::getInstance()->flush();
     clearGameData();
     ParseHelper::logoutFacebook();
     TrackingManager::logEvent("Social Action Facebook Logout");

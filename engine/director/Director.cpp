@@ -11,6 +11,7 @@
 #include "engine/director/FadeTransition.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/BMFont.h"
 #include "engine/scene/Scene.h"
@@ -136,7 +137,13 @@ void Director::step(float dt) {
     } else if (running_) {
         running_->visit();
     }
+    KeyValueStore::getInstance()->endFrame(virtualTime_);
     AutoreleasePool::current().drain();
+}
+
+void Director::pause() {
+    paused_ = true;
+    KeyValueStore::getInstance()->flush();
 }
 
 void Director::mainLoop() {

@@ -18,7 +18,7 @@ class TextureCache;
 
 // Runs the scene stack and the frame. One step(dt) runs, in order: the clock, the scheduler, the
 // actions (both skipped while paused), the main-thread tasks and test pumps, the scene switch, the
-// render visit and the autorelease pool.
+// render visit, the key-value store's write of the frame's changes and the autorelease pool.
 //
 // Scene requests change the stack at once; the running scene changes only at the switch phase, once
 // per step, from what runs to what ends on top.
@@ -63,7 +63,8 @@ public:
     uint64_t getSceneSwitchCount() const { return sceneSwitches_; }
 
     // ---- loop
-    void pause() { paused_ = true; }
+    // Also writes what the key-value store holds unsaved: a paused game may not come back.
+    void pause();
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
     void stopAnimation() { animating_ = false; }

@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/KeyValueStore.h"
 
 namespace engine {
 
@@ -15,6 +16,8 @@ Application::Application() {
 }
 
 Application::~Application() {
+    // The application goes at exit: nothing the key-value store holds may stay unwritten.
+    KeyValueStore::getInstance()->flush();
     if (g_instance == this)
         g_instance = nullptr;
 }

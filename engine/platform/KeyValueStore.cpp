@@ -1,5 +1,7 @@
 #include "engine/platform/KeyValueStore.h"
 
+#include <algorithm>
+
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -16,6 +18,10 @@ void KeyValueStore::reset() {
     attachedFolder_.clear();
     inMemory_ = false;
     unsaved_ = false;
+    dueThisFrame_ = false;
+    lazyPending_ = false;
+    lazySince_ = -1;
+    lazyMaxDelay_ = kWithNextWrite;
 }
 
 void KeyValueStore::useInMemory() {
@@ -59,17 +65,40 @@ void KeyValueStore::attach() {
     if (!pending.empty()) {
         for (auto& [key, value] : pending)
             values_[key] = std::move(value);
-        save();
+        unsaved_ = true;
+        dueThisFrame_ = true;
     }
 }
 
 void KeyValueStore::save() {
     if (inMemory_ || attachedFolder_.empty())
         return;
+    // A failed write is tried again at the next change or flush, not at every frame.
+    dueThisFrame_ = false;
+    lazyPending_ = false;
+    lazySince_ = -1;
+    lazyMaxDelay_ = kWithNextWrite;
     const std::string path = attachedFolder_ + kFileName;
     unsaved_ = !FileUtils::getInstance()->writeStringToFile(json::toText(Value(values_)), path);
     if (unsaved_)
         log("KeyValueStore: could not write %s; the change is kept in memory", path.c_str());
+}
+
+void KeyValueStore::endFrame(double now) {
+    if (!unsaved_ || inMemory_)
+        return;
+    if (dueThisFrame_) {
+        save();
+        return;
+    }
+    if (!lazyPending_)
+        return;
+    if (lazySince_ < 0 || now < lazySince_) {
+        lazySince_ = now;
+        return;
+    }
+    if (now - lazySince_ >= lazyMaxDelay_ - 1e-6)
+        save();
 }
 
 const Value* KeyValueStore::find(const std::string& key, Value::Type type) {
@@ -78,10 +107,19 @@ const Value* KeyValueStore::find(const std::string& key, Value::Type type) {
     return (it != values_.end() && it->second.getType() == type) ? &it->second : nullptr;
 }
 
-void KeyValueStore::set(const std::string& key, Value value) {
+void KeyValueStore::set(const std::string& key, Value value, double maxDelay) {
     attach();
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value)
+        return;
     values_[key] = std::move(value);
-    save();
+    unsaved_ = true;
+    if (maxDelay < 0) {
+        dueThisFrame_ = true;
+    } else {
+        lazyPending_ = true;
+        lazyMaxDelay_ = std::min(lazyMaxDelay_, maxDelay);
+    }
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -105,22 +143,27 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
 }
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
-    set(key, Value(value));
+    set(key, Value(value), -1);
 }
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-    set(key, Value(value));
+    set(key, Value(value), -1);
 }
 void KeyValueStore::setDoubleForKey(const std::string& key, double value) {
-    set(key, Value(value));
+    set(key, Value(value), -1);
 }
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    set(key, Value(value));
+    set(key, Value(value), -1);
+}
+void KeyValueStore::setIntegerForKeyLazily(const std::string& key, int value, double maxDelay) {
+    set(key, Value(value), std::max(0.0, maxDelay));
 }
 
 void KeyValueStore::deleteValueForKey(const std::string& key) {
     attach();
-    if (values_.erase(key) > 0)
-        save();
+    if (values_.erase(key) > 0) {
+        unsaved_ = true;
+        dueThisFrame_ = true;
+    }
 }
 
 void KeyValueStore::flush() {
