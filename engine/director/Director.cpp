@@ -14,6 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/BMFont.h"
+#include "engine/scene/ParticleNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -247,6 +248,7 @@ void Director::reset() {
     eventDispatcher_->reset();
     SpriteFrameCache::getInstance()->reset();
     BMFont::purgeCache();
+    ParticleNode::purgeCache();
     textureCache_->reset();
     Assets::setMissingAssetPolicy(Assets::Fail);
     pumps_.clear();

@@ -1,5 +1,7 @@
 #include "engine/scene/ParticleNode.h"
 
+#include <unordered_map>
+
 #include "engine/base/Log.h"
 #include "engine/base/Recorder.h"
 #include "engine/base/RefPtr.h"
@@ -10,6 +12,29 @@ namespace engine {
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
 
+// What a particle file gives a system, by full path; a file that did not read as a dict is kept
+// as such too, so that it is not read again.
+struct ParticleFile {
+    bool readable = false;
+    float duration = ParticleNode::DURATION_INFINITY;
+};
+std::unordered_map<std::string, ParticleFile> g_files;
+
+const ParticleFile& readParticleFile(const std::string& fullPath) {
+    auto it = g_files.find(fullPath);
+    if (it != g_files.end())
+        return it->second;
+    ParticleFile file;
+    const ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(fullPath);
+    if (!dict.empty()) {
+        file.readable = true;
+        const Value& duration = lookup(dict, "duration");
+        if (!duration.isNull())
+            file.duration = duration.asFloat();
+    }
+    return g_files.emplace(fullPath, file).first->second;
+}
+
 void record(const char* op, ValueVector args) {
     Recorder::get().record("particle", op, std::move(args));
 }
@@ -19,20 +44,24 @@ ParticleNode* ParticleNode::create(const std::string& plistFile) {
     return makeRef<ParticleNode>(plistFile);
 }
 
+void ParticleNode::purgeCache() {
+    g_files.clear();
+}
+
 bool ParticleNode::init(const std::string& plistFile) {
-    FileUtils* files = FileUtils::getInstance();
-    if (plistFile.empty() || files->fullPathForFilename(plistFile).empty()) {
+    const std::string fullPath =
+        plistFile.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(plistFile);
+    if (fullPath.empty()) {
         log("ParticleNode::create: %s not found", plistFile.c_str());
         return false;
     }
-    const ValueMap dict = files->getValueMapFromFile(plistFile);
-    if (dict.empty()) {
+    const ParticleFile& file = readParticleFile(fullPath);
+    if (!file.readable) {
         log("ParticleNode::create: %s is not a readable particle file", plistFile.c_str());
         return false;
     }
     file_ = plistFile;
-    const Value& duration = lookup(dict, "duration");
-    duration_ = duration.isNull() ? DURATION_INFINITY : duration.asFloat();
+    duration_ = file.duration;
     record("create", {Value(file_), Value(duration_)});
     return true;
 }

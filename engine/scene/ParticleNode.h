@@ -16,8 +16,11 @@ public:
     enum class PositionType { FREE, RELATIVE, GROUPED };
     static constexpr float DURATION_INFINITY = -1;
 
-    // Null, with a log line, when the file is missing or is not a readable plist dict.
+    // Null, with a log line, when the file is missing or is not a readable plist dict. Each file is
+    // read and parsed once; later systems of it share what was read.
     static ParticleNode* create(const std::string& plistFile);
+    // Forgets the files read (tests).
+    static void purgeCache();
     bool init(const std::string& plistFile);
 
     const std::string& getFile() const { return file_; }

@@ -53,13 +53,8 @@ RefPtr<Texture> atlasTexture(const std::string& plist, const std::string& plistF
         found = name;
     }
     if (!found.empty()) {
-        if (Texture* t = cache->getTextureForKey(found))
+        if (Texture* t = cache->addImage(found))
             return t;
-        const Data data = files->getDataFromFile(found);
-        int w = 0;
-        int h = 0;
-        if (readPngSize(data.getBytes(), data.getSize(), w, h))
-            return cache->addImage(found);
         log("SpriteFrameCache: the picture %s of %s is not a PNG; using a placeholder", name.c_str(),
             plist.c_str());
     }

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/base/Recorder.h"
@@ -15,6 +16,13 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 const Size kFirstBounds(100, 100);
 Size g_defaultBounds = kFirstBounds;
+
+// What a skeleton file gives a node, by full path, read and parsed once per run.
+struct SkeletonFile {
+    bool readable = false;
+    std::map<std::string, double> animations;
+};
+std::unordered_map<std::string, SkeletonFile> g_files;
 
 void record(const char* op, ValueVector args) {
     Recorder::get().record("skeleton", op, std::move(args));
@@ -58,23 +66,33 @@ bool SkeletonNode::init(const std::string& jsonPath, const std::string& atlasPat
     atlasFile_ = atlasPath;
     dataScale_ = scale;
     FileUtils* files = FileUtils::getInstance();
+    const std::string jsonFull = files->fullPathForFilename(jsonPath);
     std::string problem;
-    if (!files->isFileExist(jsonPath)) {
+    if (jsonFull.empty()) {
         problem = jsonPath + " not found";
     } else if (!files->isFileExist(atlasPath)) {
         problem = atlasPath + " not found";
     } else {
-        rapidjson::Document doc;
-        const std::string text = files->getStringFromFile(jsonPath);
-        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-        if (doc.HasParseError() || !doc.IsObject()) {
-            problem = jsonPath + " is not a skeleton file";
-        } else if (auto anims = doc.FindMember("animations");
-                   anims != doc.MemberEnd() && anims->value.IsObject()) {
-            for (auto it = anims->value.MemberBegin(); it != anims->value.MemberEnd(); ++it) {
-                animations_[it->name.GetString()] = largestTime(it->value);
+        auto known = g_files.find(jsonFull);
+        if (known == g_files.end()) {
+            SkeletonFile file;
+            rapidjson::Document doc;
+            const std::string text = files->getStringFromFile(jsonFull);
+            doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+            file.readable = !doc.HasParseError() && doc.IsObject();
+            if (file.readable) {
+                if (auto anims = doc.FindMember("animations");
+                    anims != doc.MemberEnd() && anims->value.IsObject()) {
+                    for (auto it = anims->value.MemberBegin(); it != anims->value.MemberEnd(); ++it)
+                        file.animations[it->name.GetString()] = largestTime(it->value);
+                }
             }
+            known = g_files.emplace(jsonFull, std::move(file)).first;
         }
+        if (known->second.readable)
+            animations_ = known->second.animations;
+        else
+            problem = jsonPath + " is not a skeleton file";
     }
     if (problem.empty())
         return true;
@@ -329,6 +347,7 @@ Size SkeletonNode::getDefaultBounds() {
 
 void SkeletonNode::resetDefaults() {
     g_defaultBounds = kFirstBounds;
+    g_files.clear();
 }
 
 }  // namespace engine

@@ -69,7 +69,7 @@ public:
     Rect getBoundingBox() const override;
     static void setDefaultBounds(const Size& size);
     static Size getDefaultBounds();
-    // Back to 100 × 100 (tests).
+    // Back to 100 × 100, and every skeleton file read again (tests).
     static void resetDefaults();
 
     void onEnter() override;

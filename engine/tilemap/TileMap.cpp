@@ -260,11 +260,8 @@ Texture* tilesetTexture(const std::vector<TileMap::Tileset>& tilesets, const Siz
         const TileMap::Tileset& first = tilesets.front();
         FileUtils* files = FileUtils::getInstance();
         if (files->isFileExist(first.image)) {
-            const Data data = files->getDataFromFile(first.image);
-            int w = 0;
-            int h = 0;
-            if (readPngSize(data.getBytes(), data.getSize(), w, h))
-                return cache->addImage(first.image);
+            if (Texture* texture = cache->addImage(first.image))
+                return texture;
         }
         const Size size =
             first.imageSize.width > 0 && first.imageSize.height > 0 ? first.imageSize : first.tileSize;
