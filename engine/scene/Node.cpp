@@ -18,6 +18,20 @@ namespace engine {
 namespace {
 uint64_t g_orderOfArrival = 0;
 
+// Visits in progress. While one runs, a removed child's release waits for the frame's pool drain,
+// so every node a visit still holds stays alive without a retain per child per frame.
+int g_visiting = 0;
+// The child lists of the visits in progress, one after the other: a visit walks its own stretch by
+// index, as the vector may grow under it.
+std::vector<Node*> g_visitStack;
+
+void releaseChild(Node* child) {
+    if (g_visiting > 0)
+        child->autorelease();
+    else
+        child->release();
+}
+
 // A snapshot of a child list whose entries stay alive while it lives.
 class RetainedSnapshot {
 public:
@@ -51,7 +65,7 @@ Node::~Node() {
     }
     for (Node* child : children_) {
         child->parent_ = nullptr;
-        child->release();
+        releaseChild(child);
     }
     children_.clear();
     if (programState_) static_cast<Ref*>(programState_)->release();
@@ -112,7 +126,7 @@ void Node::detachChild(Node* child, size_t index, bool doCleanup) {
     (void)index;
     children_.erase(it);
     child->parent_ = nullptr;
-    child->release();
+    releaseChild(child);
 }
 
 void Node::removeChild(Node* child, bool doCleanup) {
@@ -339,12 +353,17 @@ void Node::visit() {
     if (!visible_) return;
     const RenderTexture::VisitScope recording(this);
     sortAllChildren();
-    RetainedSnapshot snapshot(children_);
-    size_t i = 0;
-    const auto& kids = snapshot.nodes();
-    for (; i < kids.size() && kids[i]->localZOrder_ < 0; ++i) kids[i]->visit();
+    ++g_visiting;
+    // The children as they were at the start, whatever the visits below change.
+    const size_t begin = g_visitStack.size();
+    g_visitStack.insert(g_visitStack.end(), children_.begin(), children_.end());
+    const size_t end = g_visitStack.size();
+    size_t i = begin;
+    for (; i < end && g_visitStack[i]->localZOrder_ < 0; ++i) g_visitStack[i]->visit();
     draw();
-    for (; i < kids.size(); ++i) kids[i]->visit();
+    for (; i < end; ++i) g_visitStack[i]->visit();
+    g_visitStack.resize(begin);
+    --g_visiting;
 }
 
 // ------------------------------------------------------------------ scheduling

@@ -351,3 +351,59 @@ TEST_F(DirectorTest, PausedDirectorFreezesTimersButAppliesSceneChanges) {
     step();
     EXPECT_EQ(ownerless, 2);
 }
+
+namespace {
+
+// Draws by logging its name and running `onDraw`; logs its destruction as "~name".
+class DrawingNode : public engine::Node {
+public:
+    using Node::init;
+    static DrawingNode* create(const std::string& name, Log* log) {
+        return engine::makeRef<DrawingNode>(name, log);
+    }
+    bool init(const std::string& name, Log* log) {
+        setName(name);
+        log_ = log;
+        return Node::init();
+    }
+    ~DrawingNode() override { log_->push_back("~" + getName()); }
+    void draw() override {
+        log_->push_back(getName());
+        if (onDraw)
+            onDraw();
+    }
+    std::function<void()> onDraw;
+
+private:
+    Log* log_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, ChildrenRemovedDuringTheRenderVisitLiveUntilTheFrameEnds) {
+    Log log;
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    step();
+    DrawingNode* back = DrawingNode::create("back", &log);
+    DrawingNode* self = DrawingNode::create("self", &log);
+    DrawingNode* next = DrawingNode::create("next", &log);
+    DrawingNode* inner = DrawingNode::create("inner", &log);
+    scene->addChild(back, -1);
+    scene->addChild(self);
+    scene->addChild(next);
+    self->addChild(inner);
+    // The scene holds the only references: each removal drops its node's last one.
+    self->onDraw = [self] { self->removeFromParent(); };
+    inner->onDraw = [next] { next->removeFromParent(); };
+    step();
+    // Every child the visit started with is drawn once, in order, and goes only after the frame.
+    EXPECT_EQ(log, (Log{"back", "self", "inner", "next", "~self", "~inner", "~next"}));
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+
+    log.clear();
+    step();
+    EXPECT_EQ(log, Log{"back"});
+    scene->removeAllChildren();  // before the log goes
+    EXPECT_EQ(log, (Log{"back", "~back"}));
+}
