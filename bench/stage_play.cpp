@@ -1,7 +1,8 @@
 // A bot plays whole stages of the sample campaign with every animation running, stepped as fast as
 // the machine goes: the wall time against the virtual time it covers (their ratio is the speed-up
-// over real time), the cost of one frame of a running board (median and 90th percentile over the
-// stage) and the process's peak resident memory.
+// over real time), the cost of one frame of a running board (median, 90th and 99th percentile and
+// the worst frame over the stage) and the process's peak resident memory. The key-value store writes
+// its file, as on a device.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,7 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "game/BoardBot.h"
 #include "game/StagePlay.h"
 #include "testing/ResetEngine.h"
@@ -59,6 +61,7 @@ void BM_StagePlay(benchmark::State& state) {
         engine::Clock::install(std::make_unique<engine::VirtualClock>());
         engine::testing::TempDir writable("gf-bench-stage");
         engine::FileUtils::getInstance()->setWritablePath(writable.path());
+        engine::KeyValueStore::getInstance()->reset();  // backed by the file, not in memory
         engine::testing::Stepper stepper(kDt);
         gftest::prepareCampaignAssets(GF_BUILT_ASSETS_DIR);
         gftest::seedGame(seed);
@@ -105,6 +108,9 @@ void BM_StagePlay(benchmark::State& state) {
     state.counters["moves"] = moves;
     state.counters["frame_median_us"] = percentile(frameMicros, 0.5);
     state.counters["frame_p90_us"] = percentile(frameMicros, 0.9);
+    state.counters["frame_p99_us"] = percentile(frameMicros, 0.99);
+    state.counters["frame_max_us"] =
+        frameMicros.empty() ? 0 : *std::max_element(frameMicros.begin(), frameMicros.end());
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
     state.counters["all_ended"] = allEnded ? 1 : 0;
 }
