@@ -8,9 +8,11 @@
 #include "PlayerInfo.h"
 #include "ShellFixture.h"
 #include "TimeCounter.h"
+#include "engine/base/Json.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "testing/LogCapture.h"
@@ -130,6 +132,51 @@ TEST_F(PlayerInfoTest, TimerOnARunningSceneGivesTheLifeBackWhenItsTimeIsUp) {
     runFor(1.0f);
     EXPECT_EQ(player->getNumOfLives(), 5u);
     EXPECT_EQ(store->getIntegerForKey("timeLeftInSeconds"), 1800);
+}
+
+TEST_F(PlayerInfoTest, TheTimersClockReachesTheFileWithinTenSecondsOfPlay) {
+    auto* store = engine::KeyValueStore::getInstance();
+    store->reset();  // backed by the file
+    const std::string file = writablePath() + engine::KeyValueStore::kFileName;
+    int writes = 0;
+    engine::FileUtils::getInstance()->setIoObserver(
+        [&](engine::FileUtils::IoEvent event, const std::string& path) {
+            writes += event == engine::FileUtils::IoEvent::Rename && path == file ? 1 : 0;
+        });
+    auto onDisk = [&](const char* key) {
+        const Value v = engine::json::toValue(engine::FileUtils::getInstance()->getStringFromFile(file));
+        return v.getType() == Value::Type::MAP ? engine::lookup(v.asValueMap(), key).asInt() : -1;
+    };
+    PlayerInfo* player = playerWith(3);
+    store->setIntegerForKey("timeLeftInSeconds", 1000);
+    store->setIntegerForKey("timestamp", static_cast<int>(now()));
+    store->flush();
+    writes = 0;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(TimeCounter::create());
+    engine::Director::getInstance()->runWithScene(scene);
+
+    // A minute of play: the stored pair always names the same next life as the running one, and its
+    // time stamp is at most 10 s old.
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        step();
+        const int storedStamp = onDisk("timestamp");
+        ASSERT_LE(store->getIntegerForKey("timestamp") - storedStamp, 10) << "frame " << frame;
+        ASSERT_EQ(storedStamp + onDisk("timeLeftInSeconds"),
+                  store->getIntegerForKey("timestamp") + store->getIntegerForKey("timeLeftInSeconds"))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(player->getNumOfLives(), 3u);
+    EXPECT_LE(writes, 6);
+
+    // With full lives the clock waits for the next write the game makes (once what was due is out).
+    player->addLive(2);
+    runFor(TimeCounter::kClockWriteSeconds + 1);
+    writes = 0;
+    runFor(60);
+    EXPECT_EQ(writes, 0);
+    store->flush();
+    EXPECT_EQ(onDisk("timestamp"), store->getIntegerForKey("timestamp"));
 }
 
 TEST_F(PlayerInfoTest, ChangesPostTheirEventAndRefusedDeductionsChangeNothing) {

@@ -45,20 +45,22 @@ TEST_F(AssetReadsTest, EachFileIsReadOnceWhateverUsesItAgain) {
         EXPECT_EQ(engine::ParticleNode::create("broken.plist"), nullptr);
         EXPECT_EQ(engine::ParticleNode::create("none.plist"), nullptr);
 
-        engine::SkeletonNode* pet = engine::SkeletonNode::createWithFiles("spine/pet.json", "spine/pet.atlas");
+        engine::SkeletonNode* pet =
+            engine::SkeletonNode::createWithFiles("spine/pet.json", "spine/pet.atlas");
         ASSERT_NE(pet, nullptr);
         EXPECT_FALSE(pet->getAnimationNames().empty());
         EXPECT_EQ(engine::SkeletonNode::createWithFiles("spine/broken.json", "spine/pet.atlas"), nullptr);
 
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlases/atlas_a.plist"));
-        EXPECT_NE(engine::Director::getInstance()->getTextureCache()->addImage("atlases/atlas_a.png"), nullptr);
+        ASSERT_TRUE(
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlases/atlas_a.plist"));
+        EXPECT_NE(engine::Director::getInstance()->getTextureCache()->addImage("atlases/atlas_a.png"),
+                  nullptr);
         EXPECT_NE(engine::TileMap::create("maps/stage_csv.tmx"), nullptr);
     }
     const std::map<std::string, int> expected = {
         {"particles/fire.plist", 1}, {"particles/broken.plist", 1}, {"spine/pet.json", 1},
         {"spine/broken.json", 1},    {"atlases/atlas_a.plist", 1},  {"atlases/atlas_a.png", 1},
-        {"maps/tiles.png", 1},
-        {"maps/stage_csv.tmx", 3},  // a map is built from its file each time
+        {"maps/tiles.png", 1},       {"maps/stage_csv.tmx", 3},  // a map is built from its file each time
     };
     EXPECT_EQ(reads, expected);
     EXPECT_EQ(failed, (std::map<std::string, int>{{"none.plist", 1}}));

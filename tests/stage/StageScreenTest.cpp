@@ -1,6 +1,10 @@
 // The least stage scene: the board of the selected stage, moves, the objective and the stage's end.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <memory>
 
@@ -173,6 +177,39 @@ TEST_F(StageScreenTest, AStageLostAfterTheFirstMoveCostsALife) {
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
     EXPECT_EQ(store->getIntegerForKey(StageScreen::kTimeLeftKey), 1800);
     EXPECT_FALSE(store->getBoolForKey(StageScreen::kGameStartKey, true));
+}
+
+TEST_F(StageScreenTest, AKillRightAfterAFlagIsSetStillFindsItInTheFile) {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    store->reset();  // backed by the file
+    StageScreen* screen = open("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    step();
+
+    // The first move, then a kill within the same frame: no frame end, no exit.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        screen->onGameStart();
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    store->reset();  // what the next launch reads
+    EXPECT_TRUE(store->getBoolForKey(StageScreen::kGameStartKey));
+
+    // The penalty for a lost stage is in the file as soon as it is paid.
+    screen->onGameStart();
+    for (int i = 0; i < 20; ++i)
+        screen->afterPlayerMove();
+    screen->getStageMap()->gameOver();
+    ASSERT_TRUE(runUntil([screen] { return screen->isGameEnded(); }, 5));
+    screen->onPauseLeaveBtnClicked();
+    store->reset();
+    EXPECT_FALSE(store->getBoolForKey(StageScreen::kGameStartKey, true));
+    EXPECT_EQ(store->getIntegerForKey(StageScreen::kTimeLeftKey), 1800);
 }
 
 }  // namespace
