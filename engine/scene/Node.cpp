@@ -352,7 +352,13 @@ void Node::update(float) {}
 void Node::visit() {
     if (!visible_) return;
     const RenderTexture::VisitScope recording(this);
-    sortAllChildren();
+    if (children_.empty()) {
+        ++g_visiting;
+        draw();
+        --g_visiting;
+        return;
+    }
+    if (childrenDirty_) sortAllChildren();
     ++g_visiting;
     // The children as they were at the start, whatever the visits below change.
     const size_t begin = g_visitStack.size();

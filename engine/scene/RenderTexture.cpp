@@ -46,6 +46,11 @@ bool RenderTexture::init(int width, int height) {
 
 RenderTexture::~RenderTexture() {
     g_active.erase(std::remove(g_active.begin(), g_active.end(), this), g_active.end());
+    noteActive();
+}
+
+void RenderTexture::noteActive() {
+    activeCount_ = g_active.size();
 }
 
 void RenderTexture::startRecording(const char* op, ValueVector args) {
@@ -56,6 +61,7 @@ void RenderTexture::startRecording(const char* op, ValueVector args) {
     recording_ = true;
     depth_ = 0;
     g_active.push_back(this);
+    noteActive();
     record(op, std::move(args));
 }
 
@@ -80,6 +86,7 @@ void RenderTexture::end() {
     }
     recording_ = false;
     g_active.erase(std::remove(g_active.begin(), g_active.end(), this), g_active.end());
+    noteActive();
     record("end", {Value(id_)});
 }
 
@@ -87,24 +94,24 @@ RenderTexture* RenderTexture::active() {
     return g_active.empty() ? nullptr : g_active.back();
 }
 
-RenderTexture::VisitScope::VisitScope(const Node* node) : target_(active()) {
-    if (!target_ || !node || node == target_) {
-        target_ = nullptr;
-        return;
-    }
-    ValueVector args{Value(target_->id_), Value(node->getName()), Value(target_->depth_)};
+RenderTexture* RenderTexture::VisitScope::enter(const Node* node) {
+    RenderTexture* target = active();
+    if (!target || !node || node == target)
+        return nullptr;
+    ValueVector args{Value(target->id_), Value(node->getName()), Value(target->depth_)};
     if (const auto* blend = dynamic_cast<const BlendProtocol*>(node)) {
         args.emplace_back(blend->getBlendFunc().src);
         args.emplace_back(blend->getBlendFunc().dst);
     }
     record("visit", std::move(args));
-    ++target_->depth_;
+    ++target->depth_;
+    return target;
 }
 
-RenderTexture::VisitScope::~VisitScope() {
+void RenderTexture::VisitScope::leave(RenderTexture* target) {
     // The target may have ended (or gone) inside the visit; only a live one is touched.
-    if (target_ && std::find(g_active.begin(), g_active.end(), target_) != g_active.end())
-        --target_->depth_;
+    if (std::find(g_active.begin(), g_active.end(), target) != g_active.end())
+        --target->depth_;
 }
 
 }  // namespace engine

@@ -31,19 +31,27 @@ public:
     // The innermost render texture between begin and end; null when none.
     static RenderTexture* active();
 
-    // Node::visit marks each visit with one of these.
+    // Node::visit marks each visit with one of these; without a recording it costs a test.
     class VisitScope {
     public:
-        explicit VisitScope(const Node* node);
-        ~VisitScope();
+        explicit VisitScope(const Node* node) : target_(activeCount_ > 0 ? enter(node) : nullptr) {}
+        ~VisitScope() {
+            if (target_)
+                leave(target_);
+        }
         VisitScope(const VisitScope&) = delete;
         VisitScope& operator=(const VisitScope&) = delete;
 
     private:
+        static RenderTexture* enter(const Node* node);
+        static void leave(RenderTexture* target);
         RenderTexture* target_;
     };
 
 private:
+    static void noteActive();
+    static inline size_t activeCount_ = 0;  // render textures between begin and end
+
     void startRecording(const char* op, ValueVector args);
 
     RefPtr<Sprite> sprite_;
