@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,14 @@ void logLine(std::string_view line) {
     }
     if (sink) {
         sink(line);
+        return;
+    }
+    // One write a line: standard error is unbuffered, and a busy frame logs hundreds of lines.
+    char buf[1024];
+    if (line.size() < sizeof buf) {
+        std::memcpy(buf, line.data(), line.size());
+        buf[line.size()] = '\n';
+        std::fwrite(buf, 1, line.size() + 1, stderr);
         return;
     }
     std::fwrite(line.data(), 1, line.size(), stderr);
