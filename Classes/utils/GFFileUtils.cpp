@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "utils/GFCrypto.h"
@@ -274,6 +275,15 @@ bool createFileDirectory(const std::string& name) {
 rapidjson::Document parseJson(std::string text) {
     for (;;) {
         rapidjson::Document doc;
+        const size_t tooDeep = engine::json::findTooDeep(text);
+        if (tooDeep != std::string::npos) {
+            // Parsing only what comes before the level too deep leaves the document with an error at
+            // that offset, so every caller takes it as unreadable.
+            engine::log("Parse Error: nested deeper than %d levels at offset %zu", engine::json::kMaxDepth,
+                        tooDeep);
+            doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), tooDeep);
+            return doc;
+        }
         doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());  // saved doubles read back exactly
         if (!doc.HasParseError())
             return doc;

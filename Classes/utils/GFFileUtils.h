@@ -61,7 +61,7 @@ private:
 bool createFileDirectory(const std::string& name);
 
 // Parses, logging each failure; text after a complete root (error code 2) is dropped and the rest
-// parsed again.
+// parsed again. A root nested deeper than engine::json::kMaxDepth fails where it goes too deep.
 rapidjson::Document parseJson(std::string text);
 
 // Logs the file, the error, the offending byte and an excerpt around the offset marked with ">".

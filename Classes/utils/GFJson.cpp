@@ -2,43 +2,111 @@
 
 #include <string>
 
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+
 using engine::Value;
 
-Value GFJson::convertJson2Value(const rapidjson::Value& json) {
-    if (json.IsObject())
-        return Value(convertJson2Map(json));
-    if (json.IsArray())
-        return Value(convertJson2Vector(json));
-    if (json.IsString())
-        return convertJson2String(json);
-    if (json.IsInt())
-        return convertJson2Int(json);
-    if (json.IsNumber())
-        return convertJson2Double(json);
-    if (json.IsBool())
-        return convertJson2Bool(json);
-    return convertJson2Null(json);
+namespace {
+
+// A document built without the parser's depth limit must not exhaust the stack either: what lies
+// deeper than the limit converts to none.
+bool tooDeep(int depth) {
+    if (depth <= engine::json::kMaxDepth)
+        return false;
+    engine::log("GFJson WARN: a value nested deeper than %d levels converts to none",
+                engine::json::kMaxDepth);
+    return true;
 }
 
-engine::ValueMap GFJson::convertJson2Map(const rapidjson::Value& json) {
+Value firstMapping(const rapidjson::Value& json, int depth);
+
+engine::ValueMap firstMap(const rapidjson::Value& json, int depth) {
     engine::ValueMap map;
     if (!json.IsObject())
         return map;
     for (const auto& member : json.GetObject()) {
         const std::string key(member.name.GetString(), member.name.GetStringLength());
-        map.emplace(key, convertJson2Value(member.value));  // the first of duplicate keys stays
+        map.emplace(key, firstMapping(member.value, depth + 1));  // the first of duplicate keys stays
     }
     return map;
 }
 
-engine::ValueVector GFJson::convertJson2Vector(const rapidjson::Value& json) {
+engine::ValueVector firstVector(const rapidjson::Value& json, int depth) {
     engine::ValueVector vector;
     if (!json.IsArray())
         return vector;
     vector.reserve(json.Size());
     for (const auto& element : json.GetArray())
-        vector.push_back(convertJson2Value(element));
+        vector.push_back(firstMapping(element, depth + 1));
     return vector;
+}
+
+// `depth` counts the arrays and objects around the value, itself included.
+Value firstMapping(const rapidjson::Value& json, int depth) {
+    if ((json.IsObject() || json.IsArray()) && tooDeep(depth))
+        return Value();
+    if (json.IsObject())
+        return Value(firstMap(json, depth));
+    if (json.IsArray())
+        return Value(firstVector(json, depth));
+    if (json.IsString())
+        return GFJson::convertJson2String(json);
+    if (json.IsInt())
+        return GFJson::convertJson2Int(json);
+    if (json.IsNumber())
+        return GFJson::convertJson2Double(json);
+    if (json.IsBool())
+        return GFJson::convertJson2Bool(json);
+    return GFJson::convertJson2Null(json);
+}
+
+Value secondMapping(const rapidjson::Value& json, int depth) {
+    switch (json.GetType()) {
+        case rapidjson::kFalseType:
+        case rapidjson::kTrueType:
+            return Value(json.IsTrue());
+        case rapidjson::kObjectType: {
+            if (tooDeep(depth))
+                return Value();
+            engine::ValueMap map;
+            for (const auto& member : json.GetObject()) {
+                const std::string key(member.name.GetString(), member.name.GetStringLength());
+                map[key] = secondMapping(member.value, depth + 1);  // a later duplicate key overwrites
+            }
+            return Value(std::move(map));
+        }
+        case rapidjson::kArrayType: {
+            if (tooDeep(depth))
+                return Value();
+            engine::ValueVector vector;
+            vector.reserve(json.Size());
+            for (const auto& element : json.GetArray())
+                vector.push_back(secondMapping(element, depth + 1));
+            return Value(std::move(vector));
+        }
+        case rapidjson::kStringType:
+            return Value(std::string(json.GetString(), json.GetStringLength()));
+        case rapidjson::kNumberType:
+            return Value(json.GetDouble());
+        case rapidjson::kNullType:
+            break;
+    }
+    return Value();
+}
+
+}  // namespace
+
+Value GFJson::convertJson2Value(const rapidjson::Value& json) {
+    return firstMapping(json, 1);
+}
+
+engine::ValueMap GFJson::convertJson2Map(const rapidjson::Value& json) {
+    return firstMap(json, 1);
+}
+
+engine::ValueVector GFJson::convertJson2Vector(const rapidjson::Value& json) {
+    return firstVector(json, 1);
 }
 
 Value GFJson::convertJson2String(const rapidjson::Value& json) {
@@ -68,33 +136,7 @@ Value GFJson::convertJson2Null(const rapidjson::Value&) {
 }
 
 Value GFJson::jsonValue2value(const rapidjson::Value& json) {
-    switch (json.GetType()) {
-        case rapidjson::kFalseType:
-        case rapidjson::kTrueType:
-            return Value(json.IsTrue());
-        case rapidjson::kObjectType: {
-            engine::ValueMap map;
-            for (const auto& member : json.GetObject()) {
-                const std::string key(member.name.GetString(), member.name.GetStringLength());
-                map[key] = jsonValue2value(member.value);  // a later duplicate key overwrites
-            }
-            return Value(std::move(map));
-        }
-        case rapidjson::kArrayType: {
-            engine::ValueVector vector;
-            vector.reserve(json.Size());
-            for (const auto& element : json.GetArray())
-                vector.push_back(jsonValue2value(element));
-            return Value(std::move(vector));
-        }
-        case rapidjson::kStringType:
-            return Value(std::string(json.GetString(), json.GetStringLength()));
-        case rapidjson::kNumberType:
-            return Value(json.GetDouble());
-        case rapidjson::kNullType:
-            break;
-    }
-    return Value();
+    return secondMapping(json, 1);
 }
 
 rapidjson::Value GFJson::value2jsonValue(const engine::Value& value,

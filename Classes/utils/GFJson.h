@@ -6,7 +6,8 @@
 // Conversions between JSON values and engine values (the bridge and the cloud save carry the latter).
 // Two JSON-to-value mappings: convertJson2Value keeps int32 numbers as integers and lets the first of
 // duplicate keys win; jsonValue2value makes every number a double and lets the last key win. A
-// conversion given the wrong JSON kind gives its neutral value.
+// conversion given the wrong JSON kind gives its neutral value; arrays and objects nested deeper than
+// engine::json::kMaxDepth give none, with a log line.
 class GFJson {
 public:
     static engine::Value convertJson2Value(const rapidjson::Value& json);

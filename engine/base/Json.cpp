@@ -88,9 +88,50 @@ void write(rapidjson::Writer<rapidjson::StringBuffer>& w, const Value& v) {
 
 }  // namespace
 
+size_t findTooDeep(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (depth == 0 && !space && c != '[' && c != '{')
+            return std::string_view::npos;  // a scalar root nests nothing
+        switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '[':
+            case '{':
+                if (++depth > maxDepth)
+                    return i;
+                break;
+            case ']':
+            case '}':
+                if (--depth <= 0)
+                    return std::string_view::npos;
+                break;
+            default:
+                break;
+        }
+    }
+    return std::string_view::npos;
+}
+
 Value toValue(std::string_view text) {
+    const size_t tooDeep = findTooDeep(text);
+    if (tooDeep != std::string_view::npos) {
+        log("json::toValue() Error: nested deeper than %d levels at offset %zu", kMaxDepth, tooDeep);
+        return Value();
+    }
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         log("json::toValue() Error: %s at offset %zu", rapidjson::GetParseError_En(doc.GetParseError()),
             doc.GetErrorOffset());

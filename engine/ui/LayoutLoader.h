@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/base/Json.h"
+
 namespace engine {
 
 class Node;
@@ -16,7 +18,7 @@ class LayoutLoader {
 public:
     static constexpr int kLayoutFormat = 1;
     // Deeper nodes are left out, with a log line.
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = json::kMaxDepth;
 
     // Resolved through the search paths, so "hd" or "sd" gives the variant. The root autoreleased, or
     // null with a log line when the file is missing, is not JSON, has no "root" object or a newer

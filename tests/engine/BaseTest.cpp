@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "engine/base/base.h"
 #include "testing/LogCapture.h"
@@ -125,6 +126,31 @@ TEST(JsonTest, MalformedTextGivesNullAndALogLine) {
     engine::testing::LogCapture log;
     EXPECT_TRUE(json::toValue("{\"a\":").isNull());
     EXPECT_TRUE(log.contains("json::toValue() Error"));
+}
+
+TEST(JsonTest, NumbersReadBackExactly) {
+    const double big = 1111111111111111111111111.0;
+    EXPECT_EQ(json::toValue("1111111111111111111111111").asDouble(), big);
+    EXPECT_EQ(json::toValue(json::toText(Value(0.1 + 0.2))).asDouble(), 0.1 + 0.2);
+    EXPECT_EQ(json::toValue(json::toText(Value(big))).asDouble(), big);
+}
+
+TEST(JsonTest, NestingDeeperThanTheLimitIsRefused) {
+    auto nested = [](int levels, const std::string& inner) {
+        return std::string(static_cast<size_t>(levels), '[') + inner +
+               std::string(static_cast<size_t>(levels), ']');
+    };
+    // Brackets inside strings do not count.
+    const std::string deepString = "\"" + std::string(200, '[') + "\"";
+    EXPECT_FALSE(json::toValue(nested(json::kMaxDepth, deepString)).isNull());
+    EXPECT_FALSE(json::toValue(R"({"a":"\\\"[[[","b":{}})").isNull());
+
+    for (int levels : {json::kMaxDepth + 1, 400000}) {
+        SCOPED_TRACE(levels);
+        engine::testing::LogCapture log;
+        EXPECT_TRUE(json::toValue(nested(levels, "1")).isNull());
+        EXPECT_TRUE(log.contains("deeper than 64")) << log.text();
+    }
 }
 
 TEST(RandomTest, BoundedDrawIsPortableAndCountsDraws) {

@@ -109,6 +109,9 @@ TEST_F(GFFileUtilsTest, RecoveryRulesOfTheReader) {
         {"tworoots.json", true, encrypted("{\"entry\":[3]} {\"x\":0}"), true, "{\"entry\":[3]}",
          "Parse Error Code: 2"},
         {"empty.json", true, "", true, "", "Parse Error Code: 1"},
+        // Only the root's nesting counts against the depth limit.
+        {"deeptail.json", true, "{\"entry\":[4]} " + std::string(400000, '['), false, "{\"entry\":[4]}",
+         "Parse Error Code: 2"},
         {"missing.json", false, "", true, "", "JS file: missing.json"},
     };
     for (const auto& c : cases) {
@@ -198,6 +201,8 @@ TEST_F(GFFileUtilsTest, UnreadableSaveIsKeptAsideAndTheDefaultUsed) {
     } cases[] = {
         {"does not decrypt", std::string(37, '\x5a')},
         {"does not parse", encrypted("{\"entry\":[{\"Lives\":}]}")},
+        {"nests too deep",
+         encrypted("{\"entry\":" + std::string(400000, '[') + std::string(400000, ']') + "}")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

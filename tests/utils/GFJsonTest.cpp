@@ -2,6 +2,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <string>
+
+#include "engine/base/Json.h"
+#include "testing/LogCapture.h"
 #include "utils/GFJson.h"
 
 using engine::Value;
@@ -65,4 +69,30 @@ TEST(GFJsonTest, EngineValuesToJson) {
     });
     EXPECT_EQ(compact(GFJson::value2jsonValue(v, doc.GetAllocator())),
               R"({"b":true,"byte":null,"f":0.5,"i":-2,"ik":null,"n":null,"s":"q\"","v":[1,2.25]})");
+}
+
+TEST(GFJsonTest, NestingBelowTheLimitConvertsToNone) {
+    // Built without a depth limit, as a document from elsewhere may be.
+    const size_t levels = 100000;
+    const std::string text = std::string(levels, '[') + std::string(levels, ']');
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    ASSERT_FALSE(doc.HasParseError());
+
+    const auto depthOf = [](Value v) {
+        int depth = 0;
+        while (v.getType() == Value::Type::VECTOR) {
+            ++depth;
+            if (v.asValueVector().empty())
+                break;
+            const Value inner = v.asValueVector().front();
+            v = inner;
+        }
+        return depth;
+    };
+    engine::testing::LogCapture log;
+    EXPECT_EQ(depthOf(GFJson::convertJson2Value(doc)), engine::json::kMaxDepth);
+    EXPECT_EQ(depthOf(GFJson::jsonValue2value(doc)), engine::json::kMaxDepth);
+    EXPECT_EQ(depthOf(Value(GFJson::convertJson2Vector(doc))), engine::json::kMaxDepth);
+    EXPECT_TRUE(log.contains("deeper than 64")) << log.text();
 }
