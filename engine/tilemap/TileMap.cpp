@@ -19,7 +19,8 @@ namespace engine {
 namespace {
 using tinyxml2::XMLElement;
 
-// Large enough for any stage map, small enough that a hostile header cannot exhaust memory.
+// Large enough for any stage map, small enough that a hostile header cannot exhaust memory; the map's
+// sides in tiles and its tiles' sides in pixels.
 constexpr long kMaxSide = 4096;
 constexpr size_t kMaxTiles = size_t(1) << 22;
 
@@ -318,7 +319,7 @@ bool TileMap::init(const std::string& tmxFile) {
         return reader.fail("the map lacks width, height, tilewidth or tileheight");
     }
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || tileWidth <= 0 ||
-        tileHeight <= 0) {
+        tileHeight <= 0 || tileWidth > kMaxSide || tileHeight > kMaxSide) {
         return reader.fail("bad map or tile size");
     }
     file_ = tmxFile;
@@ -327,7 +328,8 @@ bool TileMap::init(const std::string& tmxFile) {
     properties_ = readProperties(map);
     setAnchorPoint(Vec2::ZERO);
     const float scale = Director::getInstance()->getContentScaleFactor();
-    setContentSize(Size(width * tileWidth / scale, height * tileHeight / scale));
+    setContentSize(Size(static_cast<float>(width) * static_cast<float>(tileWidth) / scale,
+                        static_cast<float>(height) * static_cast<float>(tileHeight) / scale));
 
     for (const XMLElement* e = map->FirstChildElement("tileset"); e; e = e->NextSiblingElement("tileset")) {
         Tileset tileset;

@@ -125,9 +125,16 @@ TEST_F(TileMapTest, OutsideTheLayerGivesZeroWithALogLine) {
 TEST_F(TileMapTest, BrokenMapsGiveNullWithALogLine) {
     for (const char* file :
          {"maps/none.tmx", "maps/bad_base64.tmx", "maps/truncated_zlib.tmx", "maps/missing_tilewidth.tmx",
-          "maps/short_csv.tmx", "maps/bad_csv.tmx", "maps/not_xml.tmx", "maps/isometric.tmx"}) {
+          "maps/short_csv.tmx", "maps/bad_csv.tmx", "maps/not_xml.tmx", "maps/isometric.tmx",
+          "maps/huge_tile.tmx", "maps/tall_tile.tmx"}) {
         engine::testing::LogCapture logs;
         EXPECT_EQ(TileMap::create(file), nullptr) << file;
         EXPECT_TRUE(logs.contains(file)) << file;
     }
+}
+
+TEST_F(TileMapTest, LargestMapOfLargestTilesHasItsFullSize) {
+    TileMap* map = TileMap::create("maps/largest.tmx");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getContentSize(), Size(4096.0f * 4096 / 2, 4096.0f * 4096 / 2));
 }
