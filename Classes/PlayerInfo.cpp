@@ -14,6 +14,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "utils/GFFileUtils.h"
+#include "utils/GFJson.h"
 
 namespace {
 
@@ -57,28 +58,10 @@ uint32_t nonNegative(int32_t v) {
     return v < 0 ? 0u : static_cast<uint32_t>(v);
 }
 
-// A count of "player.json": a missing key gives the fallback; a negative or non-integer value is
-// refused with a log line.
-uint32_t readFileCount(const rapidjson::Value& record, const char* key, uint32_t fallback) {
-    const auto it = record.FindMember(key);
-    if (it == record.MemberEnd())
-        return fallback;
-    const rapidjson::Value& v = it->value;
-    if (v.IsUint())
-        return v.GetUint();
-    if (v.IsInt()) {
-        engine::log("PlayerInfo::loadPlayerInfo() WARN: negative \"%s\" %d read as 0", key, v.GetInt());
-        return 0;
-    }
-    engine::log("PlayerInfo::loadPlayerInfo() WARN: \"%s\" is no integer; read as %u", key, fallback);
-    return fallback;
-}
-
-// An integer of the cloud's map, clamped to 0..max. False (logged) when the key is missing or is no
-// whole number, so the caller keeps its value.
-bool readCloudCount(const engine::ValueMap& map, const char* key, uint32_t max, uint32_t& out) {
-    const char* op = "PlayerInfo::restoreFromValueVector()";
-    const engine::Value& v = engine::lookup(map, key);
+// One count of a record, bounded to 0..max; a value that is no whole number leaves `out` as it is, with
+// a log line (for a key the record lacks only when `missingLogged`).
+void boundCount(const char* op, const char* key, const engine::Value& v, bool missing, bool missingLogged,
+                uint32_t max, uint32_t& out) {
     double number = 0;
     switch (v.getType()) {
         case engine::Value::Type::INTEGER:
@@ -92,12 +75,14 @@ bool readCloudCount(const engine::ValueMap& map, const char* key, uint32_t max, 
                 break;
             [[fallthrough]];
         default:
-            engine::log("%s WARN: \"%s\" missing or no whole number (%s); kept %u", op, key,
-                        v.getDescription().c_str(), out);
-            return false;
+            if (!missing || missingLogged) {
+                engine::log("%s WARN: \"%s\" missing or no whole number (%s); kept %u", op, key,
+                            v.getDescription().c_str(), out);
+            }
+            return;
     }
     if (number < 0) {
-        engine::log("%s WARN: negative \"%s\" %.0f restored as 0", op, key, number);
+        engine::log("%s WARN: negative \"%s\" %.0f read as 0", op, key, number);
         number = 0;
     }
     if (number > max) {
@@ -105,7 +90,34 @@ bool readCloudCount(const engine::ValueMap& map, const char* key, uint32_t max, 
         number = max;
     }
     out = static_cast<uint32_t>(number);
-    return true;
+}
+
+// The one validation of the counts, for "player.json" and for the cloud's record alike: `lookup(key,
+// missing)` gives the key's value and whether the record lacks it. A value that is missing or no whole
+// number keeps the count; negatives become 0; hearts and lives cap at kMaxHearts, pet-box rows at
+// kMaxPetBoxRows, gems and beans at kMaxCounter.
+template <class Lookup>
+void boundCounts(const char* op, const Lookup& lookup, bool missingLogged, uint32_t& lives, uint32_t& hearts,
+                 uint32_t& gems, uint32_t& beans, uint32_t& rows, int32_t& avatar) {
+    uint32_t avatarCount = nonNegative(avatar);
+    const struct {
+        const char* key;
+        uint32_t max;
+        uint32_t& count;
+    } rules[] = {
+        {"Hearts", PlayerInfo::kMaxHearts, hearts},
+        {"Lives", PlayerInfo::kMaxHearts, lives},
+        {"Gems", PlayerInfo::kMaxCounter, gems},
+        {"Beans", PlayerInfo::kMaxCounter, beans},
+        {"Petboxrows", PlayerInfo::kMaxPetBoxRows, rows},
+        {"Avatar", static_cast<uint32_t>(std::numeric_limits<int32_t>::max()), avatarCount},
+    };
+    for (const auto& rule : rules) {
+        bool missing = false;
+        const engine::Value v = lookup(rule.key, missing);
+        boundCount(op, rule.key, v, missing, missingLogged, rule.max, rule.count);
+    }
+    avatar = static_cast<int32_t>(avatarCount);
 }
 
 }  // namespace
@@ -297,13 +309,17 @@ void PlayerInfo::loadPlayerInfo() {
         engine::log("PlayerInfo::loadPlayerInfo() WARN: %s holds no record; every counter reads as missing",
                     kPlayerFile);
     }
-    lives_ = readFileCount(*record, "Lives", 0);
-    hearts_ = readFileCount(*record, "Hearts", 0);
-    gems_ = readFileCount(*record, "Gems", 0);
-    beans_ = readFileCount(*record, "Beans", 0);
-    petBoxRows_ = readFileCount(*record, "Petboxrows", 0);
-    const uint32_t avatar = readFileCount(*record, "Avatar", 1);
-    avatar_ = static_cast<int32_t>(std::min<uint32_t>(avatar, std::numeric_limits<int32_t>::max()));
+    // What the file lacks reads as these.
+    lives_ = hearts_ = gems_ = beans_ = petBoxRows_ = 0;
+    avatar_ = 1;
+    boundCounts(
+        "PlayerInfo::loadPlayerInfo()",
+        [record](const char* key, bool& missing) {
+            const auto it = record->FindMember(key);
+            missing = it == record->MemberEnd();
+            return missing ? engine::Value() : GFJson::convertJson2Value(it->value);
+        },
+        false, lives_, hearts_, gems_, beans_, petBoxRows_, avatar_);
     applyLoadOverrides();
 }
 
@@ -351,14 +367,14 @@ bool PlayerInfo::restoreFromValueVector(const engine::ValueVector& vector) {
     const engine::ValueMap& map = vector[0].asValueMap();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        readCloudCount(map, "Hearts", kMaxHearts, hearts_);
-        readCloudCount(map, "Lives", kMaxHearts, lives_);
-        readCloudCount(map, "Gems", kMaxCounter, gems_);
-        readCloudCount(map, "Beans", kMaxCounter, beans_);
-        readCloudCount(map, "Petboxrows", kMaxPetBoxRows, petBoxRows_);
-        uint32_t avatar = nonNegative(avatar_);
-        if (readCloudCount(map, "Avatar", std::numeric_limits<int32_t>::max(), avatar))
-            avatar_ = static_cast<int32_t>(avatar);
+        boundCounts(
+            op,
+            [&map](const char* key, bool& missing) {
+                const auto it = map.find(key);
+                missing = it == map.end();
+                return missing ? engine::Value() : it->second;
+            },
+            true, lives_, hearts_, gems_, beans_, petBoxRows_, avatar_);
         applyLoadOverrides();
     }
     savePlayerInfo();

@@ -55,6 +55,8 @@ public:
     void setPetBoxRow(uint32_t n);
 
     void savePlayerInfo();
+    // The counts are bounded as a cloud restore bounds them; a key the file lacks reads as 0 (the
+    // avatar as 1).
     void loadPlayerInfo();
 
     // [{"Lives", "Hearts", "Gems", "Beans", "Petboxrows", "Avatar"}], the real fields, for the cloud.

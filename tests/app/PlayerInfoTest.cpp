@@ -324,6 +324,42 @@ TEST_F(PlayerInfoTest, RestoreTakesOnlySoundValues) {
     }
 }
 
+TEST_F(PlayerInfoTest, FileCountsAreBoundedAsTheCloudsAre) {
+    const struct {
+        const char* record;
+        ValueMap expect;
+    } cases[] = {
+        {R"({"Lives":40,"Hearts":3000000,"Gems":3000000000,"Beans":-9,"Petboxrows":100000,"Avatar":2})",
+         {{"Lives", Value(5)},
+          {"Hearts", Value(5)},
+          {"Gems", Value(2147483647)},
+          {"Beans", Value(0)},
+          {"Petboxrows", Value(100)},
+          {"Avatar", Value(2)}}},
+        {R"({"Lives":2.0,"Hearts":4,"Gems":1.5,"Beans":7,"Petboxrows":3,"Avatar":5000000000})",
+         {{"Lives", Value(2)},
+          {"Hearts", Value(4)},
+          {"Gems", Value(0)},
+          {"Beans", Value(7)},
+          {"Petboxrows", Value(3)},
+          {"Avatar", Value(2147483647)}}},
+    };
+    PlayerInfo* player = PlayerInfo::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        writeSave("player.json", std::string("{\"entry\":[") + c.record + "]}");
+        player->loadPlayerInfo();
+        EXPECT_EQ(player->getValueVector()[0], Value(c.expect))
+            << player->getValueVector()[0].getDescription();
+
+        writeSave("player.json", playerJson(0, 0, 0, 0, 0, 1));
+        player->loadPlayerInfo();
+        ASSERT_TRUE(player->restoreFromValueVector({engine::json::toValue(c.record)}));
+        EXPECT_EQ(player->getValueVector()[0], Value(c.expect))
+            << player->getValueVector()[0].getDescription();
+    }
+}
+
 TEST_F(PlayerInfoTest, ResetRenewsTheSameRecordFromTheDefaults) {
     PlayerInfo* held = playerWith(1, 5, 999, 5, 20);
     writeSave("map.json", R"({"entry":[{"MapPosition":7}]})");
