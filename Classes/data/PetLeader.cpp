@@ -48,6 +48,11 @@ std::shared_ptr<PetLeader> PetLeader::Create(const rapidjson::Value& entries) {
     return leader;
 }
 
+bool PetLeader::IsLeader(const PetMember& pet) const {
+    return leader_ && leader_->isValid() && leader_->getPetBoxIndex() != PetBoxIndexCell::kNone &&
+           leader_->IsPetBoxIndexSame(pet);
+}
+
 void PetLeader::SetLeader(std::shared_ptr<PetMember> pet, bool save) {
     leader_ = pet ? std::move(pet) : std::make_shared<PetMember>();
     if (save)

@@ -30,7 +30,9 @@ public:
     std::shared_ptr<std::string> GetFriendFacebookID() const { return friendFacebookID_; }
     // Not saved.
     void SetFriendFacebookID(const std::string& id) { friendFacebookID_ = std::make_shared<std::string>(id); }
-    bool IsLeader(const PetMember& pet) const { return leader_ && leader_->IsPetBoxIndexSame(pet); }
+    // Whether the pet is a copy of the leader as an owned pet; a pet that is no owned pet (released,
+    // fresh, or a friend's) never is, even of the leader's kind.
+    bool IsLeader(const PetMember& pet) const;
     // The own leader posts PET_LEADER_CHANGED afterwards (after saving, when asked to save).
     void SetLeader(std::shared_ptr<PetMember> pet, bool save);
     void SetLeader(PetMember pet, bool save);

@@ -267,6 +267,8 @@ void PetMember::copySavedKeys(const engine::ValueMap& map) {
     readInt(map, "TraitID", TraitID);
     readInt(map, "PetBoxIndex", savedPetBoxIndex);
     clampSavedValues();
+    // This form comes from outside (the cloud, other players) and is not migrated afterwards.
+    raiseToDrawnMinimums();
 }
 
 void PetMember::clampSavedValues() {
@@ -275,10 +277,23 @@ void PetMember::clampSavedValues() {
     EndDrewHpRatio = clampRatio(EndDrewHpRatio);
     EndDrewDefRatio = clampRatio(EndDrewDefRatio);
     EndDrewMoveRatio = clampRatio(EndDrewMoveRatio);
-    const int levels = PetCardLevel::Instance()->getCardLevelCount(getPetRarity());
-    if (levels > 0 && CardLevel > levels) {
-        engine::log("PetMember::clampSavedValues() WARN: pet %d card level %d outside the table, now %d",
-                    static_cast<int>(master.ID), static_cast<int>(CardLevel), levels);
-        CardLevel = static_cast<uint16_t>(levels);
+    // Card level 0 means "not converted yet" only in records older than the conversion.
+    const int least = Version >= 3 ? 1 : 0;
+    if (CardLevel > kCardLevelMax || CardLevel < least) {
+        const int level = CardLevel > kCardLevelMax ? kCardLevelMax : least;
+        engine::log("PetMember::clampSavedValues() WARN: pet %d card level %d outside 1..%d, now %d",
+                    static_cast<int>(master.ID), static_cast<int>(CardLevel), kCardLevelMax, level);
+        CardLevel = static_cast<uint16_t>(level);
     }
+}
+
+void PetMember::raiseToDrawnMinimums() {
+    constexpr double kLeastRatio = 0.01;
+    for (double* ratio :
+         {&EndDrewAtkRatio, &EndDrewCritRatio, &EndDrewHpRatio, &EndDrewDefRatio, &EndDrewMoveRatio}) {
+        if (*ratio < kLeastRatio)
+            *ratio = kLeastRatio;
+    }
+    if (CardLevel < 1)
+        CardLevel = 1;
 }

@@ -140,11 +140,16 @@ public:
     // The saved record, members in the file's order.
     rapidjson::Value getJsonValue(rapidjson::Document::AllocatorType& allocator) const;
     // Copies the saved keys that are present, not null and of the right kind; then brings values
-    // from outside into range (card level within the table, ratios within 0..1 or "not drawn").
+    // from outside into range (clampSavedValues).
     void copySavedKeys(const rapidjson::Value& record);
-    // The value-map form: a missing or mistyped key reads as 0.
+    // The value-map form: a missing or mistyped key reads as 0; then clampSavedValues and
+    // raiseToDrawnMinimums.
     void copySavedKeys(const engine::ValueMap& map);
+    // Card level within 1..3 (0 stays for a record older than version 3, which the migration
+    // converts); ratios within 0..1, or "not drawn" (-1) below 0.
     void clampSavedValues();
+    // Ratios at least 0.01 and card level at least 1, the least a drawn pet has.
+    void raiseToDrawnMinimums();
 
     // ---- fields
     PetMasterMember master;

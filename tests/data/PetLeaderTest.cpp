@@ -68,7 +68,15 @@ TEST_F(PetLeaderTest, LeaderOfTheTeamIsTheTeamPetItself) {
 
     // It follows the pet when the pet moves into the box.
     box->removePetFromTeam(4);
-    EXPECT_TRUE(leader->IsLeader(box->getPetArr()[0]));
+    const PetMember inBox = box->getPetArr()[0];
+    EXPECT_TRUE(leader->IsLeader(inBox));
+
+    // Released, it names no owned pet: neither the copy of it nor a fresh pet of its kind.
+    box->releaseFromPetBox(0u);
+    EXPECT_FALSE(leader->IsLeader(inBox));
+    box->addPetToPetBoxById(912);
+    EXPECT_FALSE(leader->IsLeader(PetMaster::Instance()->getPetById(912)));
+    EXPECT_FALSE(leader->IsLeader(box->getPetArr()[0]));
 }
 
 TEST_F(PetLeaderTest, LeaderNotInTheTeamKeepsItsOwnValues) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -190,7 +191,7 @@ TEST_F(PetRecordTest, ValueMapRoundTripAndOutsideValuesInRange) {
     EXPECT_EQ(clamped.getPetID(), 914);
     EXPECT_EQ(clamped.CardLevel, 3);
     EXPECT_EQ(clamped.EndDrewAtkRatio, 1.0);
-    EXPECT_EQ(clamped.EndDrewDefRatio, -1.0);
+    EXPECT_EQ(clamped.EndDrewDefRatio, 0.01);
     EXPECT_EQ(clamped.CardAddMove, 32767);
     EXPECT_EQ(clamped.ExpCurrent, 0u);
 
@@ -213,6 +214,39 @@ TEST_F(PetRecordTest, ValueMapRoundTripAndOutsideValuesInRange) {
     EXPECT_EQ(master->getPetMemberVectorPtr(engine::Value(engine::ValueVector{engine::Value(map)}))->size(),
               1u);
     EXPECT_TRUE(master->getPetMemberVectorPtr(engine::Value(3))->empty());
+}
+
+TEST_F(PetRecordTest, CardLevelsAndRatiosStayInTheirRange) {
+    // Rarity 1 with a card table of two entries.
+    writeAsset("cardLevel.json", R"({"entry":[{"Rarity1":{"Relative":[60,150],"Total":[60,210]}}]})");
+    const std::string v4 =
+        std::string(R"({"ID":900,"Version":4,"ExpLevel":1,"CardAddAtk":0,"CardAddCrit":0,"CardAddHp":0,)"
+                    R"("CardAddDef":0,"CardAddMove":0,"TraitID":2,)") +
+        kHalfRatios;
+    const struct {
+        int stored;
+        int read;
+    } levels[] = {{3, 3}, {2, 2}, {9, 3}, {0, 1}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.stored);
+        const PetMember pet = readBox(v4 + ",\"CardLevel\":" + std::to_string(l.stored) + "}").at(0);
+        EXPECT_EQ(pet.CardLevel, l.read);
+        EXPECT_EQ(pet.TraitID, 2);  // not migrated again
+    }
+
+    // Another player's record is raised to the least a drawn pet has.
+    engine::ValueMap peer = PetMaster::Instance()->getPetById(900).getValueMap();
+    peer["CardLevel"] = engine::Value(0);
+    peer["EndDrewAtkRatio"] = engine::Value(-1.0);
+    peer["EndDrewHpRatio"] = engine::Value(0.0);
+    peer["EndDrewDefRatio"] = engine::Value(0.004);
+    peer.erase("EndDrewMoveRatio");
+    peer["EndDrewCritRatio"] = engine::Value(std::nan(""));
+    const PetMember raised = PetMaster::Instance()->getPetMember(peer);
+    EXPECT_EQ(raised.CardLevel, 1);
+    for (double r : {raised.EndDrewAtkRatio, raised.EndDrewHpRatio, raised.EndDrewDefRatio,
+                     raised.EndDrewMoveRatio, raised.EndDrewCritRatio})
+        EXPECT_EQ(r, 0.01);
 }
 
 TEST_F(PetRecordTest, JsonArrayOfAFriendIsMigratedAndReadyForBattle) {

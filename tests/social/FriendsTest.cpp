@@ -141,7 +141,6 @@ TEST_F(FriendsTest, TheBorrowedPetTravelsInItsFileWithTheLendersId) {
 
 TEST_F(FriendsTest, ABorrowedPetOutsideThePetTablesIsNoPet) {
     const char* records[] = {
-        R"({"ID":900,"Version":4,"ExpLevel":1,"CardLevel":0,"CardAddAtk":0,"CardAddDef":0,"CardAddMove":0,"CardAddHp":0,"CardAddCrit":0,"TraitID":3})",
         R"({"ID":900,"Version":4,"ExpLevel":1,"CardLevel":2,"CardAddAtk":999,"CardAddDef":0,"CardAddMove":0,"CardAddHp":0,"CardAddCrit":0,"TraitID":3})",
         R"({"ID":900,"Version":4,"ExpLevel":1,"CardLevel":1,"CardAddAtk":0,"CardAddDef":0,"CardAddMove":0,"CardAddHp":40,"CardAddCrit":0,"TraitID":3})",
         R"({"ID":4321,"Version":4,"CardLevel":1})",
@@ -154,6 +153,15 @@ TEST_F(FriendsTest, ABorrowedPetOutsideThePetTablesIsNoPet) {
         borrowed.loadFromFriendPetLeaderJson();
         EXPECT_FALSE(borrowed.getLeaderPet()->isValid());
     }
+    // A card level below the least is raised to it, not refused.
+    writeSave("friendpetleader.json",
+              R"({"entry":[{"PetVersion":8,"PetMember":{"ID":900,"Version":4,"ExpLevel":1,"CardLevel":0,)"
+              R"("CardAddAtk":0,"CardAddDef":0,"CardAddMove":0,"CardAddHp":0,"CardAddCrit":0,"TraitID":3},)"
+              R"("FriendFacebookID":"u2"}]})");
+    FriendData raised;
+    raised.loadFromFriendPetLeaderJson();
+    EXPECT_EQ(raised.getLeaderPet()->CardLevel, 1);
+
     FriendData none;
     removeSave("friendpetleader.json");
     none.loadFromFriendPetLeaderJson();
