@@ -7,14 +7,15 @@
 
 namespace CampaignFiles {
 
-rapidjson::Document loadAssetJson(const std::string& name) {
+rapidjson::Document loadAssetJson(const std::string& name, bool* readable) {
     const std::string dir = GFFileUtils::getInstance()->getDirPath();
     std::string text;
+    bool decrypted = false;
     if (!dir.empty() && name.find("..") == std::string::npos) {
         const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(dir + name);
         if (!data.isNull()) {
             int length = 0;
-            const GFCrypto::Buffer plain = GFCrypto::decrypt(data, length);
+            const GFCrypto::Buffer plain = GFCrypto::decrypt(data, length, &decrypted);
             if (plain)
                 text.assign(reinterpret_cast<const char*>(plain.get()), static_cast<size_t>(length));
         }
@@ -24,6 +25,8 @@ rapidjson::Document loadAssetJson(const std::string& name) {
     rapidjson::Document doc = parseJson(text);
     if (doc.HasParseError())
         logJsonError(name, doc, text);
+    if (readable != nullptr)
+        *readable = decrypted && !doc.HasParseError();
     return doc;
 }
 

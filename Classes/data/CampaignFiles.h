@@ -14,8 +14,9 @@ constexpr const char* kEmpty10Progress = "Levels/empty10Progress.json";
 constexpr const char* kWorldMapObjects = "worldmapobjects.json";
 
 // The asset folder's own copy of an encrypted file, even when the writable folder holds one of the
-// same name (which comes first in the search paths).
-rapidjson::Document loadAssetJson(const std::string& name);
+// same name (which comes first in the search paths). `readable`, when given: the file decrypted
+// cleanly and parsed.
+rapidjson::Document loadAssetJson(const std::string& name, bool* readable = nullptr);
 
 // Whether the writable folder itself holds the file (the search paths are not asked).
 bool writableFileExists(const std::string& name);

@@ -399,6 +399,14 @@ void LevelZone::syncLockIfNeeded(bool /*force*/) {
     ZoneLockContainer* container = ZoneLockContainer::Instance();
     const ZoneLockContainer::LockList design = container->getDirVector();
     const std::map<std::string, ZoneLock*> player = ZoneLockContainer::flatten(container->loadFSZoneLocks());
+    // Rebuilt from a design that could not be read, the player's file would lose every lock.
+    if (!container->isDirReadable() || design.empty()) {
+        engine::log(
+            "LevelZone::syncLockIfNeeded Error: the design %s is unreadable or holds no lock; the "
+            "player's locks are left as they are",
+            CampaignFiles::kZoneLock);
+        return;
+    }
     rapidjson::Document doc(rapidjson::kObjectType);
     auto& a = doc.GetAllocator();
     rapidjson::Value entry(rapidjson::kArrayType);

@@ -147,6 +147,7 @@ public:
     static void convertOldProgress(bool force);
     static void convertOldScore(bool force);
     static void copyLockIfNeeded(bool force);
+    // Skipped, with a log line, when the design's lock file is unreadable or holds no lock.
     static void syncLockIfNeeded(bool force);
 
 protected:

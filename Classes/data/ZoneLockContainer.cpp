@@ -50,13 +50,16 @@ ZoneLock* ZoneLockContainer::keep(ZoneLock* lock) {
     return lock;
 }
 
-ZoneLockContainer::LockList ZoneLockContainer::readLockFile(bool assetCopy) {
+ZoneLockContainer::LockList ZoneLockContainer::readLockFile(bool assetCopy, bool* readable) {
     ensureWritableLockFile();
+    bool parsed = true;
     const rapidjson::Document doc = assetCopy
-                                        ? CampaignFiles::loadAssetJson(CampaignFiles::kZoneLock)
+                                        ? CampaignFiles::loadAssetJson(CampaignFiles::kZoneLock, &parsed)
                                         : GFFileUtils::getInstance()->loadSaveFile(CampaignFiles::kZoneLock);
     LockList locks;
     const rapidjson::Value* entry = CampaignRead::entryArray(doc);
+    if (readable != nullptr)
+        *readable = parsed && entry != nullptr;
     if (entry == nullptr)
         return locks;
     for (const rapidjson::Value& element : entry->GetArray()) {
@@ -78,7 +81,7 @@ ZoneLockContainer::LockList ZoneLockContainer::readLockFile(bool assetCopy) {
 ZoneLockContainer::LockMap ZoneLockContainer::loadDirZoneLocks() {
     if (!dirLoaded_) {
         dirLoaded_ = true;
-        for (ZoneLock* lock : readLockFile(true)) {
+        for (ZoneLock* lock : readLockFile(true, &dirReadable_)) {
             dirByKey_.emplace(lock->filename, lock);
             dirList_.push_back(lock);
             dirMap_[lock->worldmapobj].push_back(lock);

@@ -24,6 +24,8 @@ public:
     LockMap loadDirZoneLocks();
     LockMap loadFSZoneLocks();
     LockList getDirVector() const { return dirList_; }
+    // Whether the design file decrypted, parsed and held an "entry" list.
+    bool isDirReadable() const { return dirReadable_; }
     // The FS map as read so far (never reads the file).
     const LockMap& getFSMap() const { return fsMap_; }
 
@@ -53,7 +55,8 @@ public:
 
 private:
     ZoneLockContainer() = default;
-    LockList readLockFile(bool assetCopy);
+    // `readable`, when given: the file decrypted cleanly, parsed and held an "entry" list.
+    LockList readLockFile(bool assetCopy, bool* readable = nullptr);
     ZoneLock* keep(ZoneLock* lock);
 
     int32_t glimmerStatusIndex_ = 1;
@@ -62,6 +65,7 @@ private:
     LockMap dirMap_;
     LockMap fsMap_;
     bool dirLoaded_ = false;
+    bool dirReadable_ = false;
     bool fsLoaded_ = false;
     std::vector<engine::RefPtr<ZoneLock>> owned_;
 };

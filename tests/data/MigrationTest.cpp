@@ -216,6 +216,36 @@ TEST_F(MigrationTest, TheLockSyncKeepsThePlayersStateAndTheDesignsOrderAcrossSta
     EXPECT_EQ(a, (std::vector<std::string>{"a1", "a3", "a2"}));
 }
 
+TEST_F(MigrationTest, ALockSyncAgainstAnUnreadableDesignLeavesThePlayersLocks) {
+    useFixtureCampaign();
+    startUp();
+    const std::string players = readFile(writablePath() + "Levels/zoneLock.json");
+    const std::string designFile = assetRoot_ + "/databases/Levels/zoneLock.json";
+    const std::string design = readFile(designFile);
+    const struct {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
+        {"does not decrypt", std::string(40, '\x5a')},
+        {"cut short", design.substr(0, design.size() / 2)},
+        {"missing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.bytes.empty())
+            fs::remove(designFile);
+        else
+            writeRaw(designFile, c.bytes);
+        newStart();
+        engine::testing::LogCapture log;
+        LevelZone::syncLockIfNeeded(false);
+        EXPECT_EQ(readFile(writablePath() + "Levels/zoneLock.json"), players);
+        EXPECT_TRUE(log.contains("LevelZone::syncLockIfNeeded")) << log.text();
+        // The run still knows the player's locks.
+        EXPECT_NE(ZoneLockContainer::Instance()->getFSZoneLock("a1"), nullptr);
+    }
+}
+
 TEST_F(MigrationTest, TheStoryCounterIsRebuiltFromThePlayersLocksAtStart) {
     useSampleCampaign();
     LevelZone::copyLockIfNeeded(false);
