@@ -16,6 +16,7 @@
 #include "data/LevelZone.h"
 #include "data/PetBox.h"
 #include "data/PetDrop.h"
+#include "data/PetMaster.h"
 #include "data/ShopPet.h"
 #include "data/TypeFactorMap.h"
 #include "engine/base/Log.h"
@@ -148,7 +149,11 @@ void AppDelegate::initVars() {
     store->setBoolForKey(kGameStartKey, false);
     store->flush();  // the charge above is paid once, even if this run is killed at once
 
-    PetBox::getInstance()->save();
+    // Saved from a table that was not read, every owned pet would lose its kind's values.
+    if (PetMaster::Instance()->isLoaded())
+        PetBox::getInstance()->save();
+    else
+        engine::logLine("AppDelegate::initVars Error: the pet table did not load; the pet box is not saved");
 
     LevelZone::convertOldProgress(false);
     LevelZone::convertOldScore(false);

@@ -258,7 +258,7 @@ void PetBox::addPetToTeam(unsigned int boxIndex) {
     }
     petArr_.erase(petArr_.begin() + boxIndex);
     PetMember& place = teamArr_[static_cast<size_t>(slot)];
-    if (place.isValid())
+    if (place.isValid() || place.hasKeptRecord())
         petArr_.push_back(place);
     place = pet;
     indexingPetMemberForPetArr();

@@ -83,10 +83,17 @@ rapidjson::Document PetLeader::getJsonDocument() const {
     auto& a = doc.GetAllocator();
     const bool hasPet = leader_ && leader_->isValid();
     rapidjson::Value record(rapidjson::kObjectType);
-    record.AddMember("ID", hasPet ? static_cast<int>(leader_->getPetID()) : 0, a);
-    if (hasPet) {
+    if (leader_ && leader_->hasKeptRecord()) {
+        rapidjson::Value pet = leader_->getJsonValue(a);
+        const auto id = pet.FindMember("ID");
+        record.AddMember("ID", id != pet.MemberEnd() ? rapidjson::Value(id->value, a) : rapidjson::Value(0),
+                         a);
+        record.AddMember("PetMember", pet, a);
+    } else if (hasPet) {
+        record.AddMember("ID", static_cast<int>(leader_->getPetID()), a);
         record.AddMember("PetMember", leader_->getJsonValue(a), a);
     } else {
+        record.AddMember("ID", 0, a);
         rapidjson::Value empty(rapidjson::kObjectType);
         empty.AddMember("ID", 0, a);
         record.AddMember("PetMember", empty, a);
@@ -121,6 +128,8 @@ std::shared_ptr<PetMember> PetLeader::petFromRecord(const rapidjson::Value& reco
     if (pet->isValid()) {
         pet->copySavedKeys(record);
         pet->keepBeFixedForAllVersion();
+    } else {
+        pet->keepRecordOfUnknownKind(record);
     }
     return pet;
 }

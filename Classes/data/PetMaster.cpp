@@ -22,12 +22,17 @@ void PetMaster::resetInstance() {
 }
 
 PetMaster::PetMaster() {
-    const rapidjson::Document doc = GFFileUtils::getInstance()->loadJsonFromFile("master.json", true);
+    bool readable = false;
+    const rapidjson::Document doc =
+        GFFileUtils::getInstance()->loadJsonFromFile("master.json", true, &readable);
     const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
     if (entry == nullptr || !entry->IsArray()) {
         engine::log("PetMaster::PetMaster() Error: master.json has no entry");
         return;
     }
+    loaded_ = readable;
+    if (!loaded_)
+        engine::log("PetMaster::PetMaster() Error: master.json did not decrypt cleanly; it counts as unread");
     for (const auto& row : entry->GetArray()) {
         if (!row.IsObject())
             continue;
@@ -203,6 +208,8 @@ PetMember PetMaster::getPetMember(const rapidjson::Value& record) const {
     PetMember pet = getPetById(id);
     if (pet.isValid())
         pet.copySavedKeys(record);
+    else if (id != 0)
+        pet.keepRecordOfUnknownKind(record);
     return pet;
 }
 
@@ -219,6 +226,8 @@ PetMember PetMaster::getPetMember(const engine::ValueMap& map) const {
     PetMember pet = getPetById(id);
     if (pet.isValid())
         pet.copySavedKeys(map);
+    else if (id != 0)
+        pet.keepRecordOfUnknownKind(map);
     return pet;
 }
 
@@ -233,6 +242,8 @@ std::shared_ptr<PetMaster::PetList> PetMaster::getPetMemberVectorPtr(const rapid
             pet->copySavedKeys(record);
             pet->keepBeFixedForAllVersion();
             pet->resetForBattle();
+        } else if (id != 0) {
+            pet->keepRecordOfUnknownKind(record);
         }
         list->push_back(pet);
     }

@@ -21,6 +21,9 @@ public:
     static void resetInstance();
 
     size_t Size() const { return kinds_.size(); }
+    // Whether "master.json" was read whole: decrypted cleanly, parsed, with an "entry" list. Owned
+    // pets are not saved over from a table that was not.
+    bool isLoaded() const { return loaded_; }
     std::map<uint16_t, PetMasterMember> get() const { return kinds_; }
 
     // The default record for an id below 800 or not in the table.
@@ -52,6 +55,7 @@ public:
     bool hasNextStage(const PetMember& pet) const;
 
     // ---- pets rebuilt from saved records
+    // A record of a kind the table does not know gives an empty pet that keeps the record as read.
     // One JSON record: a fresh pet with the saved keys; no migration, no battle reset.
     PetMember getPetMember(const rapidjson::Value& record) const;
     std::shared_ptr<PetMember> getPetMemberPtr(const rapidjson::Value& record) const;
@@ -73,4 +77,5 @@ private:
     PetMember freshPet(unsigned short id) const;
 
     std::map<uint16_t, PetMasterMember> kinds_;
+    bool loaded_ = false;
 };

@@ -7,6 +7,7 @@
 #include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "utils/GFJson.h"
 
 using PetRead::clampTo;
 
@@ -143,6 +144,8 @@ void PetMember::expLevel2CardLevel() {
 // ---------------------------------------------------------------- saved forms
 
 engine::ValueMap PetMember::getValueMap() const {
+    if (keptRecord_)
+        return GFJson::convertJson2Map(*keptRecord_);
     engine::ValueMap m;
     m["ID"] = engine::Value(static_cast<int>(master.ID));
     m["Current"] = engine::Value(static_cast<int>(Current));
@@ -167,6 +170,8 @@ engine::ValueMap PetMember::getValueMap() const {
 }
 
 rapidjson::Value PetMember::getJsonValue(rapidjson::Document::AllocatorType& a) const {
+    if (keptRecord_)
+        return rapidjson::Value(*keptRecord_, a);
     rapidjson::Value o(rapidjson::kObjectType);
     o.AddMember("ID", static_cast<int>(master.ID), a);
     o.AddMember("Version", static_cast<int>(Version), a);
@@ -296,4 +301,17 @@ void PetMember::raiseToDrawnMinimums() {
     }
     if (CardLevel < 1)
         CardLevel = 1;
+}
+
+void PetMember::keepRecordOfUnknownKind(const rapidjson::Value& record) {
+    auto kept = std::make_shared<rapidjson::Document>();
+    kept->CopyFrom(record, kept->GetAllocator());
+    keptRecord_ = std::move(kept);
+}
+
+void PetMember::keepRecordOfUnknownKind(const engine::ValueMap& map) {
+    auto kept = std::make_shared<rapidjson::Document>();
+    rapidjson::Value value = GFJson::value2jsonValue(engine::Value(map), kept->GetAllocator());
+    static_cast<rapidjson::Value&>(*kept).Swap(value);
+    keptRecord_ = std::move(kept);
 }

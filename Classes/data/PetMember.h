@@ -135,9 +135,9 @@ public:
     bool isCritical(EnemyMember* enemy);
 
     // ---- saved forms
-    // The 19 saved keys; ratios are doubles, all others ints.
+    // The 19 saved keys; ratios are doubles, all others ints. A kept record: its own members.
     engine::ValueMap getValueMap() const;
-    // The saved record, members in the file's order.
+    // The saved record, members in the file's order. A kept record: as it was read.
     rapidjson::Value getJsonValue(rapidjson::Document::AllocatorType& allocator) const;
     // Copies the saved keys that are present, not null and of the right kind; then brings values
     // from outside into range (clampSavedValues).
@@ -150,6 +150,12 @@ public:
     void clampSavedValues();
     // Ratios at least 0.01 and card level at least 1, the least a drawn pet has.
     void raiseToDrawnMinimums();
+    // A record of a kind the pet table does not know (a damaged table, or one that dropped the kind)
+    // is kept as read in the empty pet that stands in its place, so that both saved forms give it
+    // back unchanged and a later table that knows the kind finds the pet again.
+    void keepRecordOfUnknownKind(const rapidjson::Value& record);
+    void keepRecordOfUnknownKind(const engine::ValueMap& map);
+    bool hasKeptRecord() const { return keptRecord_ != nullptr; }
 
     // ---- fields
     PetMasterMember master;
@@ -203,6 +209,9 @@ public:
     PetBoxIndexCell petBoxIndex;
 
 private:
+    // Shared by the copies; never changed once kept.
+    std::shared_ptr<const rapidjson::Document> keptRecord_;
+
     // The trait of this pet, or null.
     std::shared_ptr<PetTraitMember> trait() const;
     PetTraitPListResult startOrStopPlist(bool start, const std::string& plist, int16_t duration,

@@ -156,10 +156,12 @@ bool GFFileUtils::writeJsonToFile(const std::string& name, const rapidjson::Valu
     return writeDataToFile(engine::Data(cipher.get(), static_cast<size_t>(length)), name);
 }
 
-rapidjson::Document GFFileUtils::loadJsonFromFile(const std::string& name, bool encrypted) {
+rapidjson::Document GFFileUtils::loadJsonFromFile(const std::string& name, bool encrypted, bool* readable) {
+    if (readable != nullptr)
+        *readable = false;
     if (!checkName(name, "GFFileUtils::loadJsonFromFile()"))
         return unreadDocument();
-    return readJson(files()->fullPathForFilename(name), name, encrypted, nullptr);
+    return readJson(files()->fullPathForFilename(name), name, encrypted, readable);
 }
 
 rapidjson::Document GFFileUtils::readJson(const std::string& fullPath, const std::string& name,

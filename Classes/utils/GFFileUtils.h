@@ -36,8 +36,9 @@ public:
     // value JSON cannot carry (NaN, infinity) or the write fails.
     bool writeJsonToFile(const std::string& name, const rapidjson::Value& document, bool encrypt);
     // Found through the search paths. An encrypted file is cut after its last "}" before parsing.
-    // Errors are logged and left in the document; a missing file parses as empty text.
-    rapidjson::Document loadJsonFromFile(const std::string& name, bool encrypted);
+    // Errors are logged and left in the document; a missing file parses as empty text. `readable`,
+    // when given: the file decrypted cleanly and parsed.
+    rapidjson::Document loadJsonFromFile(const std::string& name, bool encrypted, bool* readable = nullptr);
 
     // The save-file load: copies the default when the writable copy is missing, then reads it. A
     // writable copy that does not decrypt or parse is renamed aside ("<name>.<UTC time>.corrupt"),

@@ -30,6 +30,8 @@ std::vector<PetMember> PetUtils::getPetArrFromJson(const rapidjson::Value& docum
             pet.copySavedKeys(record);
             pet.keepBeFixedForAllVersion();
             pet.resetForBattle();
+        } else if (id != 0) {
+            pet.keepRecordOfUnknownKind(record);
         }
         pets.push_back(std::move(pet));
     }

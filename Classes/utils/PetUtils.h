@@ -12,7 +12,8 @@
 class PetUtils {
 public:
     // "petbox.json" or "team.json" through the save-file load: fresh pets with their saved keys,
-    // migrated and ready for battle; an empty or unknown record stays in its place as an empty pet.
+    // migrated and ready for battle; an empty or unknown record stays in its place as an empty pet
+    // (one of an unknown kind keeping its record, to be written back as read).
     static std::vector<PetMember> getPetArrFromFile(const char* name);
     // The same on a document already read.
     static std::vector<PetMember> getPetArrFromJson(const rapidjson::Value& document);

@@ -13,6 +13,7 @@
 #include "MenuState.h"
 #include "PlayerInfo.h"
 #include "ShellFixture.h"
+#include "data/PetMaster.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
@@ -21,7 +22,9 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "testing/HeadlessApp.h"
+#include "testing/LogCapture.h"
 #include "testing/ScriptedJavaSide.h"
+#include "testing/TempDir.h"
 #include "testing/TouchInjector.h"
 #include "ui/CSB_GF.h"
 #include "utils/GFAudio.h"
@@ -256,6 +259,27 @@ TEST_F(LaunchTest, DataThenMailThenAnalyticsThenTheStoreThenTheFirstScene) {
     runFrames(3);
     EXPECT_TRUE(std::filesystem::exists(writablePath() + "flurry.json"));
     EXPECT_EQ(js_.sent().size(), 2u);
+}
+
+TEST_F(LaunchTest, AHalfReadPetTableLeavesThePlayersPetFilesAsTheyAre) {
+    engine::testing::TempDir assets("gf-launch-assets");
+    std::filesystem::copy(GF_BUILT_ASSETS_DIR, assets.path(), std::filesystem::copy_options::recursive);
+    std::string master = readRaw(assets.file("databases/master.json"));
+    master.back() = static_cast<char>(master.back() ^ 0x5a);  // the last block no longer decrypts
+    writeRaw(assets.file("databases/master.json"), master);
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(assets.path());
+    PetMaster::resetInstance();
+    writeSave("petbox.json", R"({ "entry": [ {"ID": 900, "Version": 4} ] })");
+    writeSave("team.json",
+              R"({ "entry": [ {"ID": 901}, {"ID": 0}, {"ID": 0}, {"ID": 0}, {"ID": 0}, {"ID": 0} ] })");
+    const std::string box = readRaw(savePath("petbox.json"));
+    const std::string team = readRaw(savePath("team.json"));
+
+    engine::testing::LogCapture log;
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(readRaw(savePath("petbox.json")), box);
+    EXPECT_EQ(readRaw(savePath("team.json")), team);
+    EXPECT_TRUE(log.contains("the pet box is not saved")) << log.text();
 }
 
 // ---------------------------------------------------------------- first scenes

@@ -7,7 +7,9 @@
 #include "PlayerInfo.h"
 #include "data/PetBox.h"
 #include "data/PetMaster.h"
+#include "engine/base/Json.h"
 #include "engine/platform/KeyValueStore.h"
+#include "utils/GFJson.h"
 #include "utils/PetUtils.h"
 
 namespace {
@@ -178,6 +180,37 @@ TEST_F(PetBoxTest, SaveAndLoadAgain) {
     ASSERT_TRUE(box->clear());
     EXPECT_EQ(readSave("petbox.json")["entry"].Size(), 0u);
     EXPECT_EQ(box->petArrSize(), 3u);
+}
+
+TEST_F(PetBoxTest, RecordsOfKindsTheTableDoesNotKnowAreKeptAsRead) {
+    // Records of kinds a later table may have dropped, with members of their own.
+    const std::string inBox = R"({"ID":4444,"Version":4,"CardLevel":2,"Custom":[1,{"a":"b"}]})";
+    const std::string inTeam = R"({"ID":4445,"TraitID":9})";
+    writeSave("petbox.json", "{\"entry\":[{\"ID\":909}," + inBox + "]}");
+    writeSave("team.json", "{\"entry\":[" + inTeam + R"(,{"ID":0},{"ID":0},{"ID":0},{"ID":0},{"ID":0}]})");
+    PetBox* box = PetBox::getInstance();
+    box->loadPetArr();
+    box->loadPetTeam();
+
+    // Shown as nothing and used by nothing, in their places.
+    EXPECT_EQ(ids(box->getPetArr()), std::vector<int>({909, 0}));
+    EXPECT_FALSE(box->hasTypeInTeam(PetTypeRed));
+    ASSERT_TRUE(box->save());
+    EXPECT_EQ(compact(readSave("petbox.json")["entry"][1]), inBox);
+    EXPECT_EQ(compact(readSave("team.json")["entry"][0]), inTeam);
+
+    // Through the cloud's form and back.
+    const std::vector<PetMember> back = box->getPetArrFromValueVector(box->getPetBoxValueVector());
+    EXPECT_EQ(GFJson::convertJson2Value(getPetArrJson(back)["entry"][1]), engine::json::toValue(inBox));
+
+    // A pet put into the slot sends the kept record into the box.
+    box->addToPetBox(pet(900));
+    box->addPetToTeam(2);
+    ASSERT_TRUE(box->save());
+    EXPECT_EQ(box->getTeamMember(0).getPetID(), 900);
+    const rapidjson::Document saved = readSave("petbox.json");
+    ASSERT_EQ(saved["entry"].Size(), 3u);
+    EXPECT_EQ(compact(saved["entry"][2]), inTeam);
 }
 
 TEST_F(PetBoxTest, TeamFileOfAnotherSizeBecomesSixSlots) {

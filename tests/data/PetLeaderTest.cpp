@@ -91,6 +91,16 @@ TEST_F(PetLeaderTest, LeaderNotInTheTeamKeepsItsOwnValues) {
     EXPECT_FALSE(leader->synWithPetBox());
 }
 
+TEST_F(PetLeaderTest, LeaderOfAKindTheTableDoesNotKnowIsWrittenBackAsRead) {
+    const char* file = R"({"entry":[{"ID":4444,"PetMember":{"ID":4444,"Version":4,"Custom":7},)"
+                       R"("PetVersion":8,"FriendFacebookID":""}]})";
+    writeSave("petleader.json", file);
+    PetLeader* leader = own();
+    EXPECT_FALSE(leader->GetLeader()->isValid());
+    ASSERT_TRUE(leader->saveJson());
+    EXPECT_EQ(readSaveText("petleader.json"), file);
+}
+
 TEST_F(PetLeaderTest, DamagedFileIsReplacedByTheDefault) {
     for (const char* damaged :
          {R"({"entry":[{"ID":935,"PetMember":{"ID":935},"PetVersion":8}]})",
