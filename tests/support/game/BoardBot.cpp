@@ -12,6 +12,7 @@
 #include "data/PetMember.h"
 #include "engine/director/Director.h"
 #include "game/BoardChecks.h"
+#include "game/BoardStrategy.h"
 #include "testing/Stepper.h"
 
 namespace gftest {
@@ -243,6 +244,11 @@ BotMove BoardBot::findPetWalk(const StageMap& board, int maxSteps) {
 }
 
 BotMove BoardBot::choose(const StageMap& board) {
+    if (options_.policy == Policy::Win) {
+        BotMove move = BoardStrategy(board).choose();
+        if (move.isValid())
+            return move;
+    }
     const int next = movesPlayed_ + 1;
     if (options_.walkPetEvery > 0 && next % options_.walkPetEvery == 0) {
         BotMove walk = findPetWalk(board, options_.maxWalkSteps);

@@ -1,0 +1,26 @@
+#include "game/Profiles.h"
+
+#include "game/StagePlay.h"
+
+namespace gftest {
+
+const char* profileName(PlayerProfile profile) {
+    return profile == PlayerProfile::Midgame ? "midgame" : "new";
+}
+
+bool parseProfileName(const std::string& text, PlayerProfile& profile) {
+    if (text == "new")
+        profile = PlayerProfile::New;
+    else if (text == "midgame")
+        profile = PlayerProfile::Midgame;
+    else
+        return false;
+    return true;
+}
+
+void applyProfile(PlayerProfile profile) {
+    if (profile == PlayerProfile::Midgame)
+        giveFullTeam();
+}
+
+}  // namespace gftest
