@@ -26,12 +26,14 @@
 
 #include "data/StageInfoContainer.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "game/BoardBot.h"
 #include "game/CampaignRun.h"
 #include "game/Profiles.h"
 #include "game/StagePlay.h"
+#include "StageTerminal.h"
 #include "testing/ResetEngine.h"
 #include "testing/Stepper.h"
 #include "testing/TempDir.h"
@@ -47,6 +49,7 @@ struct Options {
     gftest::BoardBot::Policy policy = gftest::BoardBot::Policy::Win;
     bool list = false;
     bool verbose = false;
+    bool trace = false;  // every move and the board after it, for one stage and seed
 };
 
 std::vector<std::string> split(const std::string& text) {
@@ -67,6 +70,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.list = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--trace") {
+            o.trace = o.verbose = true;
         } else if (arg == "--seeds" && hasValue) {
             o.seeds = std::atoi(argv[++i]);
         } else if (arg == "--first-seed" && hasValue) {
@@ -129,11 +134,13 @@ std::vector<std::string> campaignStages() {
 }
 
 // The game's log lines go nowhere in a child; its report goes through the pipe.
-void quiet() {
+// With `keepTrace` the trace keeps standard error, and the log is left out of it.
+void quiet(bool keepTrace) {
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
         dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
+        if (!keepTrace)
+            dup2(null, STDERR_FILENO);
         close(null);
     }
 }
@@ -147,10 +154,20 @@ struct Job {
 // What a child reports, one field per line: outcome, victory, moves, result, then the breaches.
 std::string runJob(const Job& job, const Options& o) {
     FreshEngine engine;
+    if (o.trace)
+        engine::setLogSink([](std::string_view) {});
     gftest::BoardBot::Options botOptions;
     botOptions.policy = o.policy;
     gftest::BoardBot bot(*engine.stepper, botOptions);
-    const gftest::CampaignRunResult run = gftest::playCampaignRun(bot, job.stage, job.seed, job.profile);
+    std::ostringstream trace;
+    auto watch = [&](const gftest::MoveReport& r, const StageMap& board) {
+        trace << gftest::describeMove(r) << "\n" << boardText(board);
+    };
+    const gftest::CampaignRunResult run = gftest::playCampaignRun(
+        bot, job.stage, job.seed, job.profile, gftest::PlayLimits(),
+        o.trace ? std::function<void(const gftest::MoveReport&, const StageMap&)>(watch) : nullptr);
+    if (o.trace)
+        std::fprintf(stderr, "%s", trace.str().c_str());
     std::ostringstream out;
     out << gftest::outcomeName(run.outcome) << "\n" << (run.victory ? 1 : 0) << "\n" << run.moves << "\n"
         << run.result << "\n";
@@ -227,7 +244,7 @@ int main(int argc, char** argv) {
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
-            quiet();
+            quiet(false);
             std::string text;
             for (const std::string& s : campaignStages())
                 text += s + "\n";
@@ -278,7 +295,7 @@ int main(int argc, char** argv) {
                 return 2;
             if (child == 0) {
                 close(fds[0]);
-                quiet();
+                quiet(o.trace);
                 const std::string text = runJob(jobs[next], o);
                 size_t done = 0;
                 while (done < text.size()) {

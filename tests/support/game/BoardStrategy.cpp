@@ -37,8 +37,7 @@ BoardStrategy::Aim aimOf(int objective, bool bossStage) {
         case 1:
         case 10:
             return BoardStrategy::Aim::Sludge;
-        case 2:
-            return BoardStrategy::Aim::Bricks;
+        case 2:  // the villain is freed when the boss of the stage falls
         case 11:
             return BoardStrategy::Aim::Boss;
         case 12:
@@ -263,13 +262,20 @@ void BoardStrategy::hitCell(const Cells& after, const CellVec2& target, const Ce
     }
     if (g.isBrick()) {
         // A colour brick breaks only for a run of its colour; any pet blast breaks it.
-        if (byPet || !g.isColorBrick())
-            ++e.bricks, e.brickWorth += 1.0 + 0.25 * (kSize - 1 - target.y);
+        if (byPet || !g.isColorBrick()) {
+            ++e.bricks;
+            e.brickWorth += 1.0 + 0.25 * (kSize - 1 - target.y);
+            if (g.getSludgeLv() > 0)
+                ++e.shieldsOnSludge;
+        }
         return;
     }
     if (g.isSnow() || g.isIce() || g.isTombstone()) {
-        if (byPet || !g.isTombstone())
+        if (byPet || !g.isTombstone()) {
             ++e.otherObstacles;
+            if (g.getSludgeLv() > 0)
+                ++e.shieldsOnSludge;
+        }
         return;
     }
     if (c.enemy && c.boss) {
@@ -448,7 +454,7 @@ void BoardStrategy::weigh(Effect& e) const {
                 e.petsTriggered * 3 + spirit * 5 + e.enemyDamage * 1.0;
             break;
         case Aim::Sludge:
-            w = e.sludge * 12 + e.gems * 0.5 + e.summons * 7 + e.summonLevels * 3 + e.brickWorth * 2 +
+            w = e.sludge * 12 + e.shieldsOnSludge * 9 + e.gems * 0.5 + e.summons * 7 + e.summonLevels * 3 + e.brickWorth * 2 +
                 e.otherObstacles * 1.0 + e.petsTriggered * 2 + spirit * 4 + e.enemyDamage * 1.0;
             break;
         case Aim::Enemies:
@@ -460,10 +466,6 @@ void BoardStrategy::weigh(Effect& e) const {
             w = e.bossDamage * 8 + e.enemyDamage * 2 + e.enemiesKilled * 3 + e.urgentDamage * 1.5 + e.gems * 0.5 +
                 e.summons * 10 + e.summonLevels * 3 + e.brickWorth * 3 + e.otherObstacles * 1.5 +
                 e.petsTriggered * 2 + spirit * 5;
-            break;
-        case Aim::Bricks:
-            w = e.brickWorth * 10 + e.gems * 0.5 + e.summons * 8 + e.summonLevels * 3 + e.otherObstacles * 1.5 +
-                e.petsTriggered * 2 + spirit * 4 + e.enemyDamage * 1.0;
             break;
     }
     e.worth = w;

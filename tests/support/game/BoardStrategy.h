@@ -52,6 +52,7 @@ public:
         int sludge = 0;                      // sludge pieces broken
         int bricks = 0;                      // brick hits
         double brickWorth = 0;               // the same, higher the nearer the top (refills come from there)
+        int shieldsOnSludge = 0;             // obstacle hits on cells with sludge beneath
         int otherObstacles = 0;              // snow, ice, jails, burnt gems, tombstones freed or hit
         int enemyDamage = 0;                 // hit points taken from enemies
         int enemiesKilled = 0;
@@ -76,7 +77,7 @@ public:
     BotMove choose() const;
 
     // The objective groups the weights tell apart.
-    enum class Aim { Score, Sludge, Enemies, Boss, Bricks };
+    enum class Aim { Score, Sludge, Enemies, Boss };
     Aim aim() const { return aim_; }
 
 private:

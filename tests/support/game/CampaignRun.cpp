@@ -23,7 +23,8 @@ void add(std::vector<std::string>& to, const std::string& where, const std::vect
 }  // namespace
 
 CampaignRunResult playCampaignRun(BoardBot& bot, const std::string& stageName, uint32_t seed,
-                                  PlayerProfile profile, const PlayLimits& limits) {
+                                  PlayerProfile profile, const PlayLimits& limits,
+                                  const std::function<void(const MoveReport&, const StageMap&)>& watch) {
     CampaignRunResult run;
     run.stage = stageName;
     run.seed = seed;
@@ -48,6 +49,8 @@ CampaignRunResult playCampaignRun(BoardBot& bot, const std::string& stageName, u
         if (!r.ended)
             add(run.breaches, where, checkSettledBoard(*board));
         add(run.breaches, where, counters.observe(*board, screen->getCounter(), screen->getStageScore()));
+        if (watch)
+            watch(r, *board);
         return run.breaches.size() < kMaxBreaches;
     });
     run.moves = board->getMoveCount();

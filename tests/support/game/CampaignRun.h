@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@ struct CampaignRunResult {
 // Seeds the game, sets the profile up, opens "zone:index" and lets the bot play it to its end in
 // the engine as the caller prepared it (fresh singletons, a virtual clock, a writable folder and the
 // campaign's assets). The board is checked after every settled move and once the stage is over.
+// `watch` sees every settled move after the checks.
 CampaignRunResult playCampaignRun(BoardBot& bot, const std::string& stage, uint32_t seed,
-                                  PlayerProfile profile, const PlayLimits& limits = PlayLimits());
+                                  PlayerProfile profile, const PlayLimits& limits = PlayLimits(),
+                                  const std::function<void(const MoveReport&, const StageMap&)>& watch = {});
 
 }  // namespace gftest
