@@ -5,7 +5,8 @@
 // nothing, so every run starts from the same state and a crash counts as a broken run.
 //
 //   campaign_sweep_bench [--seeds N] [--first-seed S] [--stages a:0,b:1] [--profiles new,midgame]
-//                        [--jobs J] [--policy first|best|win] [--list] [--verbose]
+//                        [--jobs J] [--policy first|best|win] [--settle SECONDS]
+//                        [--list] [--verbose] [--trace]
 //
 // Exits 1 when a run hung or broke an invariant, or when a stage was never won by the mid-game
 // profile (0 otherwise).
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "StageTerminal.h"
 #include "data/StageInfoContainer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -33,7 +35,6 @@
 #include "game/CampaignRun.h"
 #include "game/Profiles.h"
 #include "game/StagePlay.h"
-#include "StageTerminal.h"
 #include "testing/ResetEngine.h"
 #include "testing/Stepper.h"
 #include "testing/TempDir.h"
@@ -50,6 +51,8 @@ struct Options {
     bool list = false;
     bool verbose = false;
     bool trace = false;  // every move and the board after it, for one stage and seed
+    // The end-of-stage bonus of a board full of pets can take over a minute of virtual time.
+    float settleSeconds = 300;
 };
 
 std::vector<std::string> split(const std::string& text) {
@@ -72,6 +75,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.verbose = true;
         } else if (arg == "--trace") {
             o.trace = o.verbose = true;
+        } else if (arg == "--settle" && hasValue) {
+            o.settleSeconds = static_cast<float>(std::atof(argv[++i]));
         } else if (arg == "--seeds" && hasValue) {
             o.seeds = std::atoi(argv[++i]);
         } else if (arg == "--first-seed" && hasValue) {
@@ -159,17 +164,21 @@ std::string runJob(const Job& job, const Options& o) {
     gftest::BoardBot::Options botOptions;
     botOptions.policy = o.policy;
     gftest::BoardBot bot(*engine.stepper, botOptions);
+    gftest::PlayLimits limits;
+    limits.settleSeconds = o.settleSeconds;
     std::ostringstream trace;
     auto watch = [&](const gftest::MoveReport& r, const StageMap& board) {
         trace << gftest::describeMove(r) << "\n" << boardText(board);
     };
     const gftest::CampaignRunResult run = gftest::playCampaignRun(
-        bot, job.stage, job.seed, job.profile, gftest::PlayLimits(),
+        bot, job.stage, job.seed, job.profile, limits,
         o.trace ? std::function<void(const gftest::MoveReport&, const StageMap&)>(watch) : nullptr);
     if (o.trace)
         std::fprintf(stderr, "%s", trace.str().c_str());
     std::ostringstream out;
-    out << gftest::outcomeName(run.outcome) << "\n" << (run.victory ? 1 : 0) << "\n" << run.moves << "\n"
+    out << gftest::outcomeName(run.outcome) << "\n"
+        << (run.victory ? 1 : 0) << "\n"
+        << run.moves << "\n"
         << run.result << "\n";
     for (const std::string& b : run.breaches)
         out << b << "\n";
@@ -201,7 +210,8 @@ void finish(const Job& job, const std::string& text, int status, const Options& 
     if (!exited) {
         ++t.broken;
         ++t.hangs;
-        std::printf("  %s %s seed %u: the run died (status %d)\n", job.stage.c_str(), profile, job.seed, status);
+        std::printf("  %s %s seed %u: the run died (status %d)\n", job.stage.c_str(), profile, job.seed,
+                    status);
         return;
     }
     const bool ended = lines[0] == gftest::outcomeName(gftest::PlayOutcome::Ended);
@@ -229,10 +239,11 @@ void finish(const Job& job, const std::string& text, int status, const Options& 
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr,
-                     "usage: %s [--seeds N] [--first-seed S] [--stages a:0,b:1] [--profiles new,midgame] "
-                     "[--jobs J] [--policy first|best|win] [--list] [--verbose]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--seeds N] [--first-seed S] [--stages a:0,b:1] [--profiles new,midgame] "
+            "[--jobs J] [--policy first|best|win] [--settle SECONDS] [--list] [--verbose] [--trace]\n",
+            argv[0]);
         return 2;
     }
     std::fflush(nullptr);
@@ -331,8 +342,8 @@ int main(int argc, char** argv) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("\n%-13s %-8s %5s %5s %6s %5s %6s %9s\n", "stage", "profile", "runs", "wins", "losses", "hangs",
-                "broken", "avg moves");
+    std::printf("\n%-13s %-8s %5s %5s %6s %5s %6s %9s\n", "stage", "profile", "runs", "wins", "losses",
+                "hangs", "broken", "avg moves");
     Tally total[2];
     int unwon = 0;
     bool bad = false;

@@ -114,7 +114,8 @@ BoardStrategy::BoardStrategy(const StageMap& board) {
             const int t = static_cast<int>(pet.getType());
             if (pet.isValid() && t >= 1 && t <= 6) {
                 const int full = static_cast<int>(pet.master.SpiritCost) * 12;
-                spiritLeft_[static_cast<size_t>(t)] = std::max(1, full - static_cast<int>(spirit[static_cast<size_t>(t - 1)]));
+                spiritLeft_[static_cast<size_t>(t)] =
+                    std::max(1, full - static_cast<int>(spirit[static_cast<size_t>(t - 1)]));
             }
         }
     }
@@ -138,7 +139,8 @@ BoardStrategy::BoardStrategy(const StageMap& board) {
                         c.pattern.push_back(CellVec2(effect->getBlast().X, effect->getBlast().Y));
                 }
             }
-            if (node->isEnemy() && node->getStageEnemy() != nullptr && node->getStageEnemy()->getEnemy() != nullptr) {
+            if (node->isEnemy() && node->getStageEnemy() != nullptr &&
+                node->getStageEnemy()->getEnemy() != nullptr) {
                 const EnemyMember* enemy = node->getStageEnemy()->getEnemy();
                 c.enemy = true;
                 c.boss = node->isBossCell();
@@ -207,7 +209,8 @@ std::vector<BotMove> BoardStrategy::candidates() const {
             std::array<CellVec2, 3> line{to, found[1], found[2]};
             std::sort(line.begin(), line.end());
             const bool row = line[0].y == line[2].y && line[1].y == line[0].y && line[2].x - line[0].x == 2;
-            const bool column = line[0].x == line[2].x && line[1].x == line[0].x && line[2].y - line[0].y == 2;
+            const bool column =
+                line[0].x == line[2].x && line[1].x == line[0].x && line[2].y - line[0].y == 2;
             if ((row || column) && !listed(found[0], to) && !cells_[at(found[0])].pet)
                 moves.push_back(BotMove::swap(found[0], to));
         }
@@ -238,8 +241,10 @@ void BoardStrategy::hitCell(const Cells& after, const CellVec2& target, const Ce
             return 1;
         // The pet's attack less the enemy's defence plus the type factor, at least 1; the
         // critical roll is the game's to draw.
-        const float factor = TypeFactorMap::getInstance()->getValue(std::to_string(attacker.petType), enemy.enemyType);
-        const int damage = static_cast<int>(std::floor(std::floor(attacker.petAttack - static_cast<float>(enemy.defence)) + factor));
+        const float factor =
+            TypeFactorMap::getInstance()->getValue(std::to_string(attacker.petType), enemy.enemyType);
+        const int damage = static_cast<int>(
+            std::floor(std::floor(attacker.petAttack - static_cast<float>(enemy.defence)) + factor));
         return std::max(1, damage);
     };
     if (g.isColorGem()) {
@@ -454,8 +459,9 @@ void BoardStrategy::weigh(Effect& e) const {
                 e.petsTriggered * 3 + spirit * 5 + e.enemyDamage * 1.0;
             break;
         case Aim::Sludge:
-            w = e.sludge * 12 + e.shieldsOnSludge * 9 + e.gems * 0.5 + e.summons * 7 + e.summonLevels * 3 + e.brickWorth * 2 +
-                e.otherObstacles * 1.0 + e.petsTriggered * 2 + spirit * 4 + e.enemyDamage * 1.0;
+            w = e.sludge * 12 + e.shieldsOnSludge * 9 + e.gems * 0.5 + e.summons * 7 + e.summonLevels * 3 +
+                e.brickWorth * 2 + e.otherObstacles * 1.0 + e.petsTriggered * 2 + spirit * 4 +
+                e.enemyDamage * 1.0;
             break;
         case Aim::Enemies:
             w = e.enemyDamage * 6 + e.enemiesKilled * 12 + e.urgentDamage * 3 + e.gems * 0.5 + e.summons * 9 +
@@ -463,9 +469,9 @@ void BoardStrategy::weigh(Effect& e) const {
                 spirit * 5 + e.bossDamage * 6;
             break;
         case Aim::Boss:
-            w = e.bossDamage * 8 + e.enemyDamage * 2 + e.enemiesKilled * 3 + e.urgentDamage * 1.5 + e.gems * 0.5 +
-                e.summons * 10 + e.summonLevels * 3 + e.brickWorth * 3 + e.otherObstacles * 1.5 +
-                e.petsTriggered * 2 + spirit * 5;
+            w = e.bossDamage * 8 + e.enemyDamage * 2 + e.enemiesKilled * 3 + e.urgentDamage * 1.5 +
+                e.gems * 0.5 + e.summons * 10 + e.summonLevels * 3 + e.brickWorth * 3 +
+                e.otherObstacles * 1.5 + e.petsTriggered * 2 + spirit * 5;
             break;
     }
     e.worth = w;

@@ -45,21 +45,21 @@ public:
 
     // What a move does at once.
     struct Effect {
-        int gems = 0;                        // colour gems collected by runs or blasts
-        std::array<int, 7> gemsByType{};     // the same by pet colour (index 1..6)
-        int summons = 0;                     // team pets the runs summon
-        int summonLevels = 0;                // their summon levels added up
-        int sludge = 0;                      // sludge pieces broken
-        int bricks = 0;                      // brick hits
-        double brickWorth = 0;               // the same, higher the nearer the top (refills come from there)
-        int shieldsOnSludge = 0;             // obstacle hits on cells with sludge beneath
-        int otherObstacles = 0;              // snow, ice, jails, burnt gems, tombstones freed or hit
-        int enemyDamage = 0;                 // hit points taken from enemies
+        int gems = 0;                     // colour gems collected by runs or blasts
+        std::array<int, 7> gemsByType{};  // the same by pet colour (index 1..6)
+        int summons = 0;                  // team pets the runs summon
+        int summonLevels = 0;             // their summon levels added up
+        int sludge = 0;                   // sludge pieces broken
+        int bricks = 0;                   // brick hits
+        double brickWorth = 0;            // the same, higher the nearer the top (refills come from there)
+        int shieldsOnSludge = 0;          // obstacle hits on cells with sludge beneath
+        int otherObstacles = 0;           // snow, ice, jails, burnt gems, tombstones freed or hit
+        int enemyDamage = 0;              // hit points taken from enemies
         int enemiesKilled = 0;
-        double urgentDamage = 0;             // damage on enemies about to attack, weighted by how soon
+        double urgentDamage = 0;  // damage on enemies about to attack, weighted by how soon
         int bossDamage = 0;
-        int petsTriggered = 0;               // other pets a blast sets off
-        double worth = 0;                    // all of it weighed for the stage's objective
+        int petsTriggered = 0;  // other pets a blast sets off
+        double worth = 0;       // all of it weighed for the stage's objective
     };
 
     // Reads the board as it waits for the player.
