@@ -270,7 +270,9 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
     const LevelZone::StageInfo& info = screen->getStageInfo();
     out << "stage: " << screen->getZoneKey() << ":" << screen->getStageIndex() << " \"" << info.levelname
         << "\"" << std::endl;
-    gftest::BoardBot player(frame, engine::testing::Stepper::kFrame, gftest::BoardBot::Options());
+    gftest::BoardBot::Options options;
+    options.policy = gftest::BoardBot::Policy::Win;
+    gftest::BoardBot player(frame, engine::testing::Stepper::kFrame, options);
     engine::Director* director = engine::Director::getInstance();
 
     if (bot) {

@@ -205,6 +205,12 @@ TEST(BoardStrategyTest, PrefersWhatTheObjectiveNeeds) {
     }
 }
 
+gftest::BoardBot::Options winning() {
+    gftest::BoardBot::Options options;
+    options.policy = gftest::BoardBot::Policy::Win;
+    return options;
+}
+
 class BoardStrategyCampaignTest : public CampaignTest {};
 
 std::string cellState(const StageGridCell& c) {
@@ -220,7 +226,7 @@ TEST_F(BoardStrategyCampaignTest, ChoosesWithoutDrawingFromTheGameOrChangingTheB
     gftest::giveFullTeam();
     StageMap* board = open("red1:1", 3);
     ASSERT_NE(board, nullptr);
-    gftest::BoardBot bot(stepper());
+    gftest::BoardBot bot(stepper(), winning());
     ASSERT_TRUE(bot.runUntil([board] { return board->isRunning() && board->isAwaitingPlayer(); }, 5));
     const gftest::CellGrid before = gftest::copyCells(*board);
     const uint64_t draws = engine::Random::drawCount();
@@ -245,7 +251,7 @@ struct WinCase {
 class CampaignWinTest : public CampaignTest, public ::testing::WithParamInterface<WinCase> {};
 
 TEST_P(CampaignWinTest, TheBotWinsTheStage) {
-    gftest::BoardBot bot(stepper());
+    gftest::BoardBot bot(stepper(), winning());
     const gftest::CampaignRunResult run =
         gftest::playCampaignRun(bot, GetParam().stage, GetParam().seed, gftest::PlayerProfile::Midgame);
     std::string breaches;

@@ -49,10 +49,10 @@ public:
     enum class Policy {
         First,      // the first swap in board order
         BestScore,  // the swap clearing the most gems at once (summon runs count extra); ties: the first
-        Win,        // a good player's choice among swaps and pet walks for the stage's objective (BoardStrategy)
+        Win,  // a good player's choice among swaps and pet walks for the stage's objective (BoardStrategy)
     };
     struct Options {
-        Policy policy = Policy::Win;
+        Policy policy = Policy::BestScore;
         // Every n-th move walks a pet when one can walk (0: never).
         int walkPetEvery = 0;
         int maxWalkSteps = 3;
