@@ -149,6 +149,11 @@ void Settings::setStarterPickerd() {
     saveJson();
 }
 
+void Settings::connectFB() {
+    fbConnected_ = true;
+    saveJson();
+}
+
 void Settings::disconnectFB() {
     fbConnected_ = false;
     clearFacebookIdentity();

@@ -27,6 +27,8 @@ public:
     void disableFirstTimeTutorial();
     void setDuskfangFree(bool on);
     void setStarterPickerd();
+    // After a login: the login flag set and saved, so that no later reload clears the identity.
+    void connectFB();
     // The settings part of clearing the game data: logged out, starter, first-time tutorial and
     // villain flags off; music, sound and notifications stay.
     void disconnectFB();

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "RequestSent.h"
+#include "Settings.h"
+
 #include "engine/actions/ActionsComposite.h"
 #include "engine/actions/ActionsInstant.h"
 #include "engine/actions/ActionsInterval.h"
@@ -23,9 +24,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/SpriteMenuItem.h"
 #include "engine/ui/Layout.h"
 #include "social/FBInfo.h"
-#include "social/ParseHelper.h"
+#include "social/FacebookLogin.h"
 #include "ui/NodeUtils.h"
 #include "ui/RefReleaser.h"
 #include "ui/SceneChange.h"
@@ -38,6 +40,8 @@ namespace {
 constexpr const char* kJustLogoutKey = "JustLogoutFB";
 constexpr const char* kBackdrop = "bg/bg01.png";
 constexpr const char* kLogoName = "gflogo";
+constexpr const char* kLoginAtlas = "menuUI.plist";
+constexpr const char* kLoginFrame = "butt_login.png";
 constexpr const char* kSounds[] = {"hiquillmoth.mp3", "histartgame.mp3", "start.mp3", "buttonpress.mp3"};
 constexpr float kDesignWidth = 320;
 constexpr float kDesignHeight = 480;
@@ -102,6 +106,7 @@ void StartScreen::setupSpriteFrames() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("startscreen.plist");
     frames->addSpriteFramesWithFile("kingextras.plist");
+    frames->addSpriteFramesWithFile(kLoginAtlas);
 }
 
 std::shared_ptr<engine::Sprite> StartScreen::getWaterDeerStandBG() {
@@ -143,6 +148,7 @@ void StartScreen::setupButton() {
     if (menu_ != nullptr) {
         menu_->setPosition(0, 0);
         addChild(menu_, 1);
+        setupLoginButton();
     }
     engine::Label* label = engine::Label::createWithBMFont(
         GFFONT("font_maintopheader.fnt"), LangDict::Instance()->getLocalizedString("Touch to begin"));
@@ -155,6 +161,21 @@ void StartScreen::setupButton() {
     label->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.8f, 0.85f), engine::DelayTime::create(0.1f),
                                  engine::ScaleTo::create(0.8f, 1.0f), engine::DelayTime::create(0.1f))));
+}
+
+void StartScreen::setupLoginButton() {
+    if (Settings::getInstance()->isFBConnected())
+        return;
+    engine::MenuItem* login = engine::SpriteMenuItem::createWithFrames(
+        kLoginFrame, "", "", [this](engine::Ref*) { loginFacebook(); });
+    if (login == nullptr) {
+        engine::log("StartScreen::setupLoginButton Error: no %s", kLoginFrame);
+        return;
+    }
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    login->setName(kLoginButtonName);
+    login->setPosition(win.width * kLoginXRatio, win.height / kLoginYDivisor);
+    menu_->addChild(login);
 }
 
 void StartScreen::setupTouch() {
@@ -243,62 +264,11 @@ void StartScreen::loginFacebook() {
         return;
     engine::logLine("StartScreen::loginFacebook");
     setEnabled(false);
-    engine::JavaBridge::getInstance()->addReplyHandler(
-        kSelectors, "fbLoginCallback",
-        [this](engine::Node*, const engine::Value& reply) { onFacebookLogin(reply); }, this);
-    ParseHelper::loginFacebook();
-}
-
-void StartScreen::onFacebookLogin(const engine::Value& reply) {
-    if (reply.getType() != engine::Value::Type::MAP) {
-        engine::logLine("StartScreen::onFacebookLogin the answer is no map; the login failed");
+    FacebookLogin::start(this, kSelectors, [this](bool loggedIn) {
         setEnabled(true);
-        return;
-    }
-    const engine::ValueMap& map = reply.asValueMap();
-    auto text = [&map](const char* key) {
-        const engine::Value& v = engine::lookup(map, key);
-        return v.getType() == engine::Value::Type::STRING ? v.asString() : std::string();
-    };
-    auto flag = [&map](const char* key) {
-        const engine::Value& v = engine::lookup(map, key);
-        return v.getType() == engine::Value::Type::BOOLEAN && v.asBool();
-    };
-    if (!flag("success") || text("fbId").empty()) {
-        engine::logLine("StartScreen::onFacebookLogin the login failed");
-        setEnabled(true);
-        return;
-    }
-    FBInfo::Instance()->setFBInfo(text("fbId"), text("fbName"), text("fbFirstName"), text("fbEmail"),
-                                  FBInfo::genderFromText(text("fbGender")));
-    if (flag("isNew")) {
-        startGameAfterLogin();
-        return;
-    }
-    engine::JavaBridge::getInstance()->addReplyHandler(
-        kSelectors, "afterOnlineDataLoaded",
-        [this](engine::Node*, const engine::Value& answer) { onOnlineDataLoaded(answer); }, this);
-    ParseHelper::loadOnlineData();
-}
-
-void StartScreen::onOnlineDataLoaded(const engine::Value& reply) {
-    if (!reply.isNull()) {
-        engine::FileUtils::getInstance()->purgeCachedEntries();
-        ParseHelper::restoreProgress(reply);
-    }
-    startGameAfterLogin();
-}
-
-void StartScreen::startGameAfterLogin() {
-    if (!RequestSent::hasRequestOfType("facebook_connect")) {
-        RequestSent::saveRequest({engine::Value(engine::ValueMap{
-            {"toUserID", engine::Value("SELF")},
-            {"messageObject",
-             engine::Value(engine::ValueMap{{"type", engine::Value("facebook_connect")}})}})});
-        ParseHelper::sendFacebookConnectGift();
-    }
-    setEnabled(true);
-    startGame();
+        if (loggedIn)
+            startGame();
+    });
 }
 
 void StartScreen::startGame() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Settings.h"
 #include "StartScreen.h"
 #include "engine/base/Recorder.h"
 #include "engine/bridge/JavaBridge.h"
@@ -111,7 +112,10 @@ TEST_F(TitleTest, ShowsTheBackdropTheLogoAndAPulsingInvitation) {
     EXPECT_FLOAT_EQ(logo->getScale(), 0.7f);
     EXPECT_EQ(logo->getLocalZOrder(), 1);
     ASSERT_NE(title->getMenu(), nullptr);
-    EXPECT_TRUE(title->getMenu()->getChildren().empty());
+    ASSERT_EQ(title->getMenu()->getChildren().size(), 1u) << "the login button of a player not connected";
+    const engine::Node* login = title->getMenu()->getChildByName(StartScreen::kLoginButtonName);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->getPosition(), Vec2(160, 480 / 7.0f));
 
     auto* label = dynamic_cast<engine::Label*>(title->getChildByName("touchLabel"));
     ASSERT_NE(label, nullptr);
@@ -221,6 +225,34 @@ TEST_F(TitleTest, AnEarlyTouchStillOpensTheWorldMapAndOnlyOnce) {
     runFor(0.6f);
     EXPECT_EQ(runningName(), "WorldMap scene");
     EXPECT_FALSE(director()->isSceneChangePending());
+}
+
+TEST_F(TitleTest, TheLoginButtonLogsInAndATouchBesideItStillStartsTheGame) {
+    StartScreen* title = showTitle();
+    const engine::Node* login = title->getMenu()->getChildByName(StartScreen::kLoginButtonName);
+    ASSERT_NE(login, nullptr);
+    touches.tap(login->convertToWorldSpaceAR(Vec2::ZERO));
+    EXPECT_EQ(javaSide.count("loginFacebook"), 1u);
+    EXPECT_FALSE(title->isEnabled()) << "waiting for the answer";
+    step();
+    EXPECT_FALSE(director()->isSceneChangePending()) << "the button does not start the game";
+
+    // The offline side refuses the login: the title is back, and a touch beside the button starts.
+    runFor(0.2f);
+    ASSERT_TRUE(title->isEnabled());
+    touches.tap(Vec2(160, 240));
+    step();
+    auto* fade = dynamic_cast<engine::FadeTransition*>(director()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->getInScene()->getName(), "WorldMap scene");
+    EXPECT_EQ(javaSide.count("loginFacebook"), 1u);
+}
+
+TEST_F(TitleTest, AConnectedPlayerGetsNoLoginButton) {
+    Settings::getInstance()->connectFB();
+    StartScreen* title = showTitle();
+    ASSERT_NE(title->getMenu(), nullptr);
+    EXPECT_TRUE(title->getMenu()->getChildren().empty());
 }
 
 TEST_F(TitleTest, EnablingAgainRemovesTheBlockingLayout) {

@@ -1,11 +1,12 @@
 // Logging in from the title: the identity, the one-time connect gift, an existing player's cloud data,
-// and a failed login.
+// the login flag that the world map's settings reload must keep, and a failed login.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PlayerInfo.h"
 #include "RequestSent.h"
+#include "Settings.h"
 #include "SocialTest.h"
 #include "StartScreen.h"
 #include "engine/director/Director.h"
@@ -19,11 +20,25 @@ namespace {
 
 class TitleLoginTest : public SocialTest {
 protected:
+    // As start-up does: the settings load or clear the identity with their login flag.
+    TitleLoginTest() { FBInfo::connectToSettings(); }
+    ~TitleLoginTest() override { Settings::setFacebookIdentity({}); }
+
     StartScreen* showTitle() {
         engine::Scene* title = StartScreen::createScene();
         engine::Director::getInstance()->runWithScene(title);
         step();
         return dynamic_cast<StartScreen*>(title->getChildByName("StartScreen layer"));
+    }
+    // The login survives the world map's set-up, which reads the settings again.
+    void expectStillLoggedInOnTheMap() {
+        runFor(1.0f);
+        ASSERT_EQ(running(), "WorldMap scene");
+        runFor(0.2f);
+        EXPECT_EQ(FBInfo::Instance()->getId(), "me9");
+        EXPECT_TRUE(Settings::getInstance()->isFBConnected());
+        EXPECT_EQ(readSave("settings.json")["entry"][0]["FBConnect"].GetInt(), 1);
+        EXPECT_EQ(readSave("id.json")["entry"][0]["fbId"].GetString(), std::string("me9"));
     }
     static std::string running() {
         const engine::Scene* s = engine::Director::getInstance()->getRunningScene();
@@ -56,8 +71,7 @@ TEST_F(TitleLoginTest, ANewPlayerIsStoredStartsAtOnceAndGetsTheConnectGiftOnce) 
     EXPECT_EQ(js_.count("loadPlayerData"), 0u);
     EXPECT_EQ(js_.count("sendFacebookConnectGift"), 1u);
     EXPECT_TRUE(RequestSent::hasRequestOfType("facebook_connect"));
-    runFor(1.0f);
-    EXPECT_EQ(running(), "WorldMap scene");
+    expectStillLoggedInOnTheMap();
 
     // Logged in again later: the log already names the gift.
     title = showTitle();
@@ -81,8 +95,8 @@ TEST_F(TitleLoginTest, AnExistingPlayersCloudDataIsRestoredBeforeTheGameStarts) 
     EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), 30u);
     EXPECT_EQ(PlayerInfo::getInstance()->getNumOfBeans(), 400u);
     EXPECT_EQ(js_.count("sendFacebookConnectGift"), 1u);
-    runFor(1.0f);
-    EXPECT_EQ(running(), "WorldMap scene");
+    // The answer holds no "Settings": the login alone sets the flag.
+    expectStillLoggedInOnTheMap();
 }
 
 TEST_F(TitleLoginTest, AFailedLoginGivesTheTitleBack) {
