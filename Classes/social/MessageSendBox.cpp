@@ -39,20 +39,21 @@ void MessageSendBox::sendMessages() {
     std::vector<std::shared_ptr<Message>> sent;
     for (const auto& item : *container_)
         sent.push_back(item.second);
-    pending_.push_back(std::move(sent));
+    const std::string id = pending_.add(std::move(sent));
     engine::JavaBridge::getInstance()->send(
-        "sendMessages", engine::Value(engine::ValueMap{{"Data", engine::Value(getValueVector())}}));
+        "sendMessages", engine::Value(engine::ValueMap{{"Data", engine::Value(getValueVector())},
+                                                       {decltype(pending_)::kKey, engine::Value(id)}}));
 }
 
 void MessageSendBox::afterMessageSent(engine::Node*, const engine::Value& value) {
     {
         std::lock_guard<std::mutex> lock(boxMutex_);
-        if (pending_.empty()) {
-            engine::logLine("MessageSendBox::afterMessageSent() no send is waiting; ignored");
+        const auto taken = pending_.take(value);
+        if (!taken) {
+            engine::logLine("MessageSendBox::afterMessageSent() no send waits for this answer; ignored");
             return;
         }
-        const std::vector<std::shared_ptr<Message>> sent = std::move(pending_.front());
-        pending_.pop_front();
+        const std::vector<std::shared_ptr<Message>>& sent = *taken;
         const engine::ValueMap* answer = SocialRead::asMap(value);
         if (answer == nullptr || !SocialRead::isTrue(*answer, "success")) {
             engine::logLine(

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engine/base/Value.h"
 #include "social/MessageContainer.h"
+#include "social/PendingRequests.h"
 
 namespace engine {
 class Node;
@@ -27,17 +27,17 @@ public:
     using MessageContainer::saveMessage;
     // Queued at the end, whatever its id.
     void saveMessage(std::shared_ptr<Message> message, bool save) override;
-    // "sendMessages" with the whole outbox; nothing when it is empty.
+    // "sendMessages" with the whole outbox and the request's "RequestId"; nothing when it is empty.
     void sendMessages();
-    // A success removes the messages that send carried (answers queued since stay); a failure keeps
-    // everything for the next send.
+    // A success removes the messages that its send carried (answers queued since stay); a failure keeps
+    // everything for the next send. A repeated answer changes nothing.
     void afterMessageSent(engine::Node* target, const engine::Value& value);
 
 private:
     MessageSendBox();
 
-    // The messages of each send still unanswered, oldest first.
-    std::deque<std::vector<std::shared_ptr<Message>>> pending_;
+    // The messages of each send still unanswered.
+    PendingRequests<std::vector<std::shared_ptr<Message>>> pending_;
     uint64_t nextKey_ = 0;
     std::mutex boxMutex_;
 };

@@ -37,10 +37,11 @@ void MessageTrash::dumpOnParse() {
             container_->clear();
             dumped = true;
         } else {
-            pending_.push_back(std::move(ids));
+            const std::string id = pending_.add(std::move(ids));
             engine::JavaBridge::getInstance()->send(
                 "messageTrashDeleteMsg",
-                engine::Value(engine::ValueMap{{"ObjectIdList", engine::Value(list)}}));
+                engine::Value(engine::ValueMap{{"ObjectIdList", engine::Value(list)},
+                                               {decltype(pending_)::kKey, engine::Value(id)}}));
         }
     }
     if (dumped)
@@ -51,12 +52,13 @@ void MessageTrash::afterMessageTrashDumped(engine::Node*, const engine::Value& v
     engine::logLine("MessageTrash::afterMessageTrashDumped in");
     {
         std::lock_guard<std::mutex> lock(boxMutex_);
-        if (pending_.empty()) {
-            engine::logLine("MessageTrash::afterMessageTrashDumped() no delete request is waiting; ignored");
+        const auto taken = pending_.take(value);
+        if (!taken) {
+            engine::logLine(
+                "MessageTrash::afterMessageTrashDumped() no delete request waits for this answer; ignored");
             return;
         }
-        const std::vector<std::string> ids = std::move(pending_.front());
-        pending_.pop_front();
+        const std::vector<std::string>& ids = *taken;
         const engine::ValueMap* answer = SocialRead::asMap(value);
         if (answer != nullptr && SocialRead::isTrue(*answer, "success")) {
             for (const std::string& id : ids)

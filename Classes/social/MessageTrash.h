@@ -1,11 +1,11 @@
 #pragma once
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/base/Value.h"
 #include "social/MessageContainer.h"
+#include "social/PendingRequests.h"
 
 namespace engine {
 class Node;
@@ -23,18 +23,19 @@ public:
     // allocation fails.
     static MessageTrash* Instance();
 
-    // An empty trash posts kDumpedEvent at once; otherwise "messageTrashDeleteMsg" carries the ids.
+    // An empty trash posts kDumpedEvent at once; otherwise "messageTrashDeleteMsg" carries the ids and
+    // the request's "RequestId".
     void dumpOnParse();
-    // A success deletes the ids that request carried (messages trashed since stay for the next
+    // A success deletes the ids that its request carried (messages trashed since stay for the next
     // one); either way the event is posted, so the inbox is fetched: the filter drops what is still
-    // here.
+    // here. A repeated answer changes nothing and posts nothing.
     void afterMessageTrashDumped(engine::Node* target, const engine::Value& value);
     void clearAndSave();
 
 private:
     MessageTrash();
 
-    // The ids of each delete request still unanswered, oldest first.
-    std::deque<std::vector<std::string>> pending_;
+    // The ids of each delete request still unanswered.
+    PendingRequests<std::vector<std::string>> pending_;
     std::mutex boxMutex_;
 };

@@ -93,7 +93,7 @@ TEST_F(MailBoxTest, TheDownloadFetchesOnlyAfterTheTrashIsEmptiedInTheCloud) {
                                                                Value(mail("a", "u2", "key", "request"))})}});
     inbox_->fetchMessageEntryParse();
     EXPECT_TRUE(inbox_->isDownloadingMessage());
-    EXPECT_EQ(text(js_.lastParams("messageTrashDeleteMsg")), R"({"ObjectIdList":["old1"]})");
+    EXPECT_EQ(text(js_.lastParams("messageTrashDeleteMsg")), R"({"ObjectIdList":["old1"],"RequestId":"1"})");
     EXPECT_EQ(js_.count("fetchMessageEntryParse"), 0u);
 
     step();
@@ -265,6 +265,52 @@ TEST_F(MailBoxTest, AnsweredRequestsQueueResponsesUntilTheCloudConfirmsThem) {
     outbox_->clearCntainer();
     outbox_->loadJson();
     EXPECT_EQ(outbox_->getContainer()->size(), 1u) << "the outbox file keeps the unsent answer";
+}
+
+// The Java side retries: each answer comes twice, the copy a step later. The copy arrives together with
+// the failure of the next request and must not be taken for its answer.
+ValueMap confirming(const ValueMap& params) {
+    ValueMap answer{{"success", Value(true)}};
+    const auto id = params.find("RequestId");
+    if (id != params.end())
+        answer["RequestId"] = id->second;
+    return answer;
+}
+
+TEST_F(MailBoxTest, ARetriedSendAnswerConfirmsOnlyItsOwnSend) {
+    seedInbox({Value(mail("r1", "u2", "life", "request")), Value(mail("r2", "u3", "key", "request"))});
+    inbox_->filterContent();
+    js_.on("sendMessages").replyNamed("afterMessageSent", confirming).twice().times(1);
+    ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("r1")));
+    step();
+    ASSERT_TRUE(outbox_->getContainer()->empty());
+
+    // The key goes out; the cloud fails it (the offline profile) while the copy of the first answer
+    // is on its way.
+    ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("r2")));
+    ASSERT_EQ(js_.count("sendMessages"), 2u);
+    runFrames(3);
+    ASSERT_EQ(outbox_->getContainer()->size(), 1u) << "the requested key is still to be sent";
+    EXPECT_EQ(outbox_->getContainer()->begin()->second->toUserID, "u3");
+    EXPECT_EQ(countOf(MessageSendBox::kSentEvent), 1u);
+}
+
+TEST_F(MailBoxTest, ARetriedDeleteAnswerCannotForgetMailTheCloudKept) {
+    trash_->saveMessage(Message::Create(mail("old1", "u2", "life", "response")), true);
+    js_.on("messageTrashDeleteMsg").replyNamed("afterMessageTrashDumped", confirming).twice().times(1);
+    size_t dumped = 0;
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    events->addCustomEventListener(MessageTrash::kDumpedEvent, [&dumped](engine::CustomEvent*) { ++dumped; });
+    trash_->dumpOnParse();
+    step();
+    ASSERT_TRUE(trash_->getContainer()->empty());
+    ASSERT_EQ(dumped, 1u);
+
+    trash_->saveMessage(Message::Create(mail("old2", "u3", "life", "response")), true);
+    trash_->dumpOnParse();
+    runFrames(3);
+    EXPECT_EQ(ids(*trash_), (std::vector<std::string>{"old2"})) << "the cloud kept it";
+    EXPECT_EQ(dumped, 2u) << "the copy posts nothing; the failure still lets the inbox fetch";
 }
 
 TEST_F(MailBoxTest, AStaleDownloadAnswerCannotBringBackAnAnsweredGift) {
