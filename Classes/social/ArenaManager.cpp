@@ -82,8 +82,11 @@ bool ArenaManager::needToDownloadCurrentArenaSeason() const {
 }
 
 bool ArenaManager::needToDownloadPreviousGlobalPlayerArena() const {
+    const int season = Arena::Instance()->season;
+    if (season < 1)
+        return false;
     const auto& rows = *previous_->allPlayers->getRows();
-    return rows.empty() || rows.front()->Season + 1 != Arena::Instance()->season;
+    return rows.empty() || rows.front()->Season != season - 1;
 }
 
 bool ArenaManager::isArenaProgressKeyValid(const std::string& key) {
@@ -228,9 +231,13 @@ void ArenaManager::fetchLatestArenaLevelProcessed(engine::Node*, const engine::V
     const engine::ValueMap* level = SocialRead::mapAt(*answer, "ArenaLevel");
     if (SocialRead::isTrue(*answer, "success") && level != nullptr && !level->empty()) {
         const engine::ValueMap* desc = SocialRead::mapAt(*level, "levelDesc");
-        if (desc != nullptr && ArenaSeason::Instance()->restoreFromValueMap(*desc)) {
+        if (!ArenaSeason::numbersInRange(*level)) {
+            engine::logLine(
+                "ArenaManager::fetchLatestArenaLevelProcessed() season numbers out of range; refused");
+        } else if (desc != nullptr && ArenaSeason::Instance()->restoreFromValueMap(*desc)) {
+            // A player at season 0 (the shipped file) joins the season too.
             const std::shared_ptr<Arena> arena = Arena::Instance();
-            if (arena->season != 0 && arena->season != ArenaSeason::Instance()->season)
+            if (arena->season != ArenaSeason::Instance()->season)
                 arena->resetByArenaSeason(*level);
             if (!needToDownloadCurrentArenaSeason()) {
                 markFinished(kSeasonStep);

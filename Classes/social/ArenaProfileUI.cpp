@@ -75,7 +75,7 @@ bool ArenaProfileUI::setUp(std::shared_ptr<ArenaRankData> row) {
     const std::shared_ptr<ArenaRankData> currentRow =
         current && current->allPlayers ? current->allPlayers->findByFBIdFromParse(row_->FBIdFromParse)
                                        : nullptr;
-    const int currentRank = currentRow ? currentRow->Rank : 0;
+    const bool rankedNow = currentRow && currentRow->Rank != 0;
 
     base_ = WrapRetained(slot(layout_.get(), "Base", kOwner), false);
     if (!base_)
@@ -100,9 +100,9 @@ bool ArenaProfileUI::setUp(std::shared_ptr<ArenaRankData> row) {
             name->setName("name");
             name->setAnchorPoint(engine::Vec2(0, 0.5f));
             nameSlot->addChild(name);
-            // The current season's rank, shown only while the player is ranked in it.
+            // The row's own rank, shown only while the player is ranked in the current season.
             engine::Label* rank =
-                currentRank != 0 ? bmLabel("font_blackoutlinewhite.fnt", rankText(currentRank)) : nullptr;
+                rankedNow ? bmLabel("font_blackoutlinewhite.fnt", rankText(row_->Rank)) : nullptr;
             if (rank != nullptr) {
                 rank->setName("rank");
                 rank->setAnchorPoint(engine::Vec2(0, 0.5f));

@@ -20,6 +20,10 @@ bool ArenaSeason::restoreFromValueMap(const engine::ValueMap& levelDesc) {
         engine::logLine("ArenaSeason::restoreFromValueMap() WARN: no season description; the season stays");
         return false;
     }
+    if (!numbersInRange(*desc)) {
+        engine::logLine("ArenaSeason::restoreFromValueMap() season numbers out of range; refused");
+        return false;
+    }
     dateFrom = std::make_shared<std::string>(SocialRead::stringOr(*desc, "dateFrom"));
     dateTo = std::make_shared<std::string>(SocialRead::stringOr(*desc, "dateTo"));
     season = SocialRead::intOr(*desc, "season");
@@ -37,6 +41,29 @@ bool ArenaSeason::restoreFromValueMap(const engine::ValueMap& levelDesc) {
     floors = list;
     saveJson();
     return true;
+}
+
+bool ArenaSeason::numbersInRange(const engine::ValueMap& map) {
+    // 9999-12-31T23:59:59Z: later ends would overflow the seconds-to-time arithmetic of the timers.
+    constexpr double kLatestSeconds = 253402300799.0;
+    const engine::Value& season = engine::lookup(map, "season");
+    if (!season.isNull()) {
+        if (!SocialRead::isNumber(season) || season.asDouble() < 0 || season.asDouble() >= 2147483647.0)
+            return false;
+    }
+    double window[2] = {0, 0};
+    bool given[2] = {false, false};
+    const char* const keys[] = {"timeFrom", "timeTo"};
+    for (int i = 0; i < 2; ++i) {
+        const engine::Value& time = engine::lookup(map, keys[i]);
+        if (time.isNull())
+            continue;
+        if (!SocialRead::isNumber(time) || time.asDouble() < 0 || time.asDouble() > kLatestSeconds)
+            return false;
+        window[i] = time.asDouble();
+        given[i] = true;
+    }
+    return !(given[0] && given[1]) || window[1] >= window[0];
 }
 
 void ArenaSeason::saveJson() const {

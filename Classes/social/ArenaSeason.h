@@ -17,10 +17,15 @@ public:
     // Tests: the next Instance() starts empty.
     static void resetInstance() { _Instance.reset(); }
 
-    // The first element of "entry" (the download's "levelDesc"). A missing or malformed description
-    // changes nothing and returns false; a floor that is not a number becomes 0 (names no trial), and
-    // floors past the 70th are dropped. Saves "arenaseason.json".
+    // The first element of "entry" (the download's "levelDesc"). A missing or malformed description,
+    // or one whose numbers are out of range, changes nothing and returns false (logged); a floor that
+    // is not a number becomes 0 (names no trial), and floors past the 70th are dropped. Saves
+    // "arenaseason.json".
     bool restoreFromValueMap(const engine::ValueMap& levelDesc);
+    // The "season", "timeFrom" and "timeTo" of a season map, each when present: a whole number from 0
+    // below the top of the int range, and a window of finite Unix seconds up to the year 9999 that
+    // does not end before it starts.
+    static bool numbersInRange(const engine::ValueMap& map);
     void saveJson() const;
 
     std::shared_ptr<std::string> dateFrom = std::make_shared<std::string>();

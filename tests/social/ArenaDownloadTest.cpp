@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "SocialTest.h"
@@ -10,6 +11,7 @@
 #include "social/ArenaManager.h"
 #include "social/ArenaSeason.h"
 #include "social/FriendDataContainer.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -104,7 +106,8 @@ TEST_F(ArenaDownloadTest, WithoutASeasonTheLatestIsFetchedFirst) {
         int expectSeason;
         int expectFloor;
     };
-    for (const Case& c : {Case{0, 0, 7}, Case{3, 4, 0}, Case{4, 4, 7}}) {
+    // Season 0 is the shipped file's: that player joins the downloaded season.
+    for (const Case& c : {Case{0, 4, 0}, Case{3, 4, 0}, Case{4, 4, 7}}) {
         SCOPED_TRACE(c.stored);
         const std::shared_ptr<Arena> arena = Arena::Instance();
         arena->season = c.stored;
@@ -120,7 +123,9 @@ TEST_F(ArenaDownloadTest, WithoutASeasonTheLatestIsFetchedFirst) {
         EXPECT_EQ(*ArenaSeason::Instance()->floors, (std::vector<int>{2}));
         EXPECT_EQ(arena->season, c.expectSeason);
         EXPECT_EQ(arena->floor, c.expectFloor);
-        EXPECT_GE(js_.count("getGlobalPlayerArenaWithSeason"), 1u) << "the running season's rankings follow";
+        EXPECT_EQ(callers(), (std::vector<std::string>{"downloadCurrentGlobalPlayerArena:4",
+                                                       "downloadPreviousGlobalPlayerArena:3"}))
+            << "the running season's rankings follow";
         ArenaSeason::Instance()->timeTo = 0;
     }
 }
@@ -139,6 +144,51 @@ TEST_F(ArenaDownloadTest, AnEndedSeasonUpdatesTheDescriptionButAsksForNoRankings
     js_.inject("fetchLatestArenaLevelProcessed", seasonAnswer(5, kNow + 100));
     step();
     EXPECT_EQ(js_.count("getGlobalPlayerArenaWithSeason"), 0u);
+}
+
+TEST_F(ArenaDownloadTest, HostileSeasonNumbersAreRefused) {
+    struct Case {
+        const char* name;
+        const char* key;  // of the season description and of "ArenaLevel"
+        Value value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"top season", "season", Value(2147483647)},
+        {"huge season", "season", Value(1e12)},
+        {"negative season", "season", Value(-1)},
+        {"endless window", "timeTo", Value(1e300)},
+        {"infinite start", "timeFrom", Value(-inf)},
+        {"ends before it starts", "timeTo", Value(kNow - 2000)},
+        {"season of no number", "season", Value("4")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        js_.clearRecords();
+        ValueMap answer = seasonAnswer(4, kNow + 3600);
+        ValueMap& level = answer["ArenaLevel"].asValueMap();
+        level[c.key] = c.value;
+        level["levelDesc"].asValueMap()["entry"].asValueVector()[0].asValueMap()[c.key] = c.value;
+        js_.on("fetchLatestArenaLevel").replyNamed("fetchLatestArenaLevelProcessed", answer).times(1);
+        engine::testing::LogCapture logs;
+        ArenaManager* manager = ArenaManager::Instance();
+        manager->initByWorldMap();
+        step();
+        EXPECT_TRUE(logs.contains("refused")) << logs.text();
+        EXPECT_EQ(ArenaSeason::Instance()->season, 0);
+        EXPECT_EQ(ArenaSeason::Instance()->timeTo, 0);
+        EXPECT_EQ(Arena::Instance()->season, 3);
+        EXPECT_EQ(js_.count("getGlobalPlayerArenaWithSeason"), 0u);
+        EXPECT_TRUE(manager->isDownloadDone()) << "the step still ends";
+    }
+}
+
+TEST_F(ArenaDownloadTest, APreviousListOfTheTopSeasonStillAsksForTheSeasonBefore) {
+    seasonRunning();
+    ArenaManager* manager = ArenaManager::Instance();
+    std::shared_ptr<ArenaSeasonData> previous = manager->getPreviousSeason();
+    manager->saveAndRestoreGobalRanking({Value(row("q1", 2147483647))}, {Value(status("q1"))}, previous);
+    EXPECT_TRUE(manager->needToDownloadPreviousGlobalPlayerArena());
 }
 
 TEST_F(ArenaDownloadTest, AllPlayersRepliesAreRoutedByCallerNameInAnyOrder) {

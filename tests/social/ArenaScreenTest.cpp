@@ -526,13 +526,14 @@ TEST_F(ArenaScreenTest, ProfileShowsRanksOrDashes) {
     EXPECT_EQ(slotText(unranked->getLayout(), "PreviousSeasonRankTextSlot"), "--");
 }
 
-// A champion of last season is shown with the rank of this season, not with last season's place.
-TEST_F(ArenaScreenTest, ProfileOfAPreviousSeasonRowShowsTheCurrentRank) {
+// The rank beside the name is the row's own (a place among friends, or last season's), shown while the
+// player is ranked in the current season.
+TEST_F(ArenaScreenTest, ProfileShowsTheRowsOwnRankWhileRankedNow) {
     ArenaManager* manager = ArenaManager::Instance();
     manager->getCurrentSeason()->allPlayers->restoreFromValueVector(rows({"a1", "b2", "p1"}));
     std::shared_ptr<ArenaProfileUI> profile = ArenaProfileUI::Create(ArenaRankData::Create(row("p1", 1)));
     ASSERT_TRUE(profile);
-    EXPECT_EQ(labelText(seekNodeByName(profile->getLayout(), "rank")), "Rank 3");
+    EXPECT_EQ(labelText(seekNodeByName(profile->getLayout(), "rank")), "Rank 1");
 }
 
 TEST_F(ArenaScreenTest, ProfileSlidesInBeforeItTakesTouchesAndLeavesOnClose) {
