@@ -356,13 +356,23 @@ std::vector<PetMember> PetBox::getPetArrFromValueVector(const engine::ValueVecto
     return pets;
 }
 
-void PetBox::restoreTeamFromValueVector(const engine::ValueVector& values) {
+std::vector<PetMember> PetBox::restoreTeamFromValueVector(const engine::ValueVector& values) {
     std::vector<PetMember> team = getPetArrFromValueVector(values);
+    std::vector<PetMember> misplaced;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         normaliseTeam(team);
+        for (size_t slot = 0; slot < team.size(); ++slot) {
+            if (team[slot].isValid() && InTeamIndex(team[slot]) != static_cast<int>(slot)) {
+                engine::log("PetBox::restoreTeamFromValueVector() WARN: pet %d does not belong in slot %lu",
+                            static_cast<int>(team[slot].getPetID()), static_cast<unsigned long>(slot));
+                misplaced.push_back(team[slot]);
+                team[slot] = PetMember();
+            }
+        }
         teamArr_ = std::move(team);
         indexingPetMemberForTeamArr();
     }
     saveTeam();
+    return misplaced;
 }

@@ -79,8 +79,9 @@ public:
     engine::ValueVector getPetBoxValueVector() const { return getPetArrValueVector(petArr_); }
     engine::ValueVector getTeamValueVector() const { return getPetArrValueVector(teamArr_); }
     std::vector<PetMember> getPetArrFromValueVector(const engine::ValueVector& values) const;
-    // The cloud restore of the team: always six slots afterwards; saves the team.
-    void restoreTeamFromValueVector(const engine::ValueVector& values);
+    // The cloud restore of the team: always six slots afterwards; saves the team. A slot keeps only a
+    // pet of its colour: the others are returned, for the caller to put into the box.
+    [[nodiscard]] std::vector<PetMember> restoreTeamFromValueVector(const engine::ValueVector& values);
 
     // The pets with the traits that "pettrait.json" names for their kinds, unless the flag already
     // holds this trait-table version.

@@ -248,8 +248,9 @@ void ParseHelper::restoreProgress(const engine::Value& answer) {
     }
     if (const engine::ValueVector* player = listOfMaps(*map, "Player"))
         PlayerInfo::getInstance()->restoreFromValueVector(*player);
+    std::vector<PetMember> misplaced;
     if (const engine::ValueVector* team = listOfMaps(*map, "Team"))
-        PetBox::getInstance()->restoreTeamFromValueVector(*team);
+        misplaced = PetBox::getInstance()->restoreTeamFromValueVector(*team);
     if (const engine::ValueVector* settings = listOfMaps(*map, "Settings"))
         Settings::getInstance()->restoreFromValueVector(*settings);
     if (const engine::ValueVector* leader = listOfMaps(*map, "TeamLeader")) {
@@ -262,6 +263,13 @@ void ParseHelper::restoreProgress(const engine::Value& answer) {
     if (const engine::ValueVector* arena = listOfMaps(*map, "Arena"))
         Arena::Instance()->restoreFromValueVector(*arena);
     restoreJsonFromGameStateJson();
+    // After the box is rebuilt from the aggregate, so that no pet is lost.
+    if (!misplaced.empty()) {
+        PetBox* box = PetBox::getInstance();
+        for (PetMember& pet : misplaced)
+            box->addToPetBox(std::move(pet));
+        box->savePetBox();
+    }
 }
 
 // ---------------------------------------------------------------- aggregate

@@ -239,7 +239,7 @@ TEST_F(PetBoxTest, ValueVectorsRoundTripAndTheTeamRestore) {
     engine::ValueVector team = box->getTeamValueVector();
     team.resize(2);
     team.push_back(engine::Value("junk"));
-    box->restoreTeamFromValueVector(team);
+    EXPECT_TRUE(box->restoreTeamFromValueVector(team).empty());
     ASSERT_EQ(box->getTeamArr().size(), 6u);
     EXPECT_EQ(box->getTeamMember(0).getPetID(), 900);
     EXPECT_FALSE(box->getTeamMember(2).isValid());
@@ -247,7 +247,7 @@ TEST_F(PetBoxTest, ValueVectorsRoundTripAndTheTeamRestore) {
     EXPECT_EQ(readSave("team.json")["entry"].Size(), 6u);
 
     engine::ValueVector many(9, box->getTeamValueVector()[0]);
-    box->restoreTeamFromValueVector(many);
+    EXPECT_EQ(box->restoreTeamFromValueVector(many).size(), 5u) << "one fire pet fits its slot";
     EXPECT_EQ(box->getTeamArr().size(), 6u);
 }
 

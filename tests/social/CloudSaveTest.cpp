@@ -162,6 +162,25 @@ TEST_F(CloudSaveTest, ARestoreTakesTheUsableMembersAndStillRebuildsTheFiles) {
     EXPECT_EQ(entryOf("flurry.json"), R"([{"flurryId":"abc"}])") << "the local files come from the aggregate";
 }
 
+TEST_F(CloudSaveTest, ARestoredTeamPetOutOfItsColoursSlotGoesToTheBox) {
+    ParseHelper::generateGameStateJson();
+    // Three red pets in slots 0-2; a water pet (slot 4) in slot 5; a wind pet where it belongs.
+    ParseHelper::restoreProgress(
+        value(R"({"Team":[{"ID":900},{"ID":901},{"ID":902},{"ID":0},{"ID":912},{"ID":909}]})"));
+    PetBox* box = PetBox::getInstance();
+    std::vector<int> team;
+    for (const PetMember& pet : box->getTeamArr())
+        team.push_back(pet.getPetID());
+    EXPECT_EQ(team, (std::vector<int>{900, 0, 0, 0, 912, 0}));
+    std::vector<int> pets;
+    for (const PetMember& pet : box->getPetArr())
+        pets.push_back(pet.getPetID());
+    EXPECT_EQ(pets, (std::vector<int>{900, 909, 901, 902, 909}))
+        << "the aggregate's box, then the moved pets";
+    EXPECT_EQ(readSave("petbox.json")["entry"].Size(), 5u);
+    EXPECT_EQ(readSave("team.json")["entry"][1]["ID"].GetInt(), 0);
+}
+
 TEST_F(CloudSaveTest, TheLeaderAndZoneLocksInMemoryFollowTheFilesTheRestoreRewrites) {
     const auto leaderFile = [](int id) {
         return std::string(R"({"entry":[{"PetVersion":8,"PetMember":{"ID":)") + std::to_string(id) +
