@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr const char* kJustLogoutKey = "JustLogoutFB";
 constexpr const char* kBackdrop = "bg/bg01.png";
 constexpr const char* kLogoName = "gflogo";
 constexpr const char* kLoginAtlas = "menuUI.plist";
@@ -229,8 +228,8 @@ void StartScreen::setupSparkles() {
 void StartScreen::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    if (store->getBoolForKey(kJustLogoutKey, false)) {
-        store->setBoolForKey(kJustLogoutKey, false);
+    if (store->getBoolForKey(WorldMap::kJustLogoutKey, false)) {
+        store->setBoolForKey(WorldMap::kJustLogoutKey, false);
         store->flush();
     }
 }

@@ -98,6 +98,12 @@ void MessageBox::onTrashDumped() {
 }
 
 void MessageBox::fetchedMessageFromParse(engine::Node*, const engine::Value& value) {
+    // Logged out, no download runs: this is a late answer for the account that left.
+    const Settings* settings = Settings::getInstance();
+    if (settings == nullptr || !settings->isFBConnected()) {
+        engine::logLine("MessageBox::fetchedMessageFromParse() not logged in; the answer is ignored");
+        return;
+    }
     const engine::ValueMap* answer = SocialRead::asMap(value);
     if (answer == nullptr || !SocialRead::isTrue(*answer, "success")) {
         engine::logLine("MessageBox::fetchedMessageFromParse() the download failed; the inbox stays");
@@ -117,6 +123,22 @@ void MessageBox::fetchedMessageFromParse(engine::Node*, const engine::Value& val
     setNewMessageCount(static_cast<int>(container_->size()));
     saveJson();
     endDownload(true);
+}
+
+void MessageBox::forgetAccountMail() {
+    if (MessageBox* inbox = Instance())
+        inbox->forgetMail();
+    if (MessageTrash* trash = MessageTrash::Instance())
+        trash->forgetMail();
+}
+
+void MessageBox::forgetMail() {
+    if (isDownloadingMessage())
+        endDownload(false);
+    clearCntainer();
+    answered_.clear();
+    saveJson();
+    setNewMessageCount(0);
 }
 
 void MessageBox::onDownloadTimeout() {

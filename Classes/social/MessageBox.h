@@ -38,6 +38,7 @@ public:
     // Only while Facebook is connected: the downloading state, then the trash is emptied in the
     // cloud, then "fetchMessageEntryParse" goes out.
     void fetchMessageEntryParse();
+    // Ignored while logged out: a late answer for the account that left.
     void fetchedMessageFromParse(engine::Node* target, const engine::Value& value);
     bool isDownloadingMessage();
     void setIsDownloadingMessage(bool downloading);
@@ -72,11 +73,16 @@ public:
 
     void saveMessagesFromParseObjects(const engine::ValueVector& vector);
 
+    // A logout: the inbox and the trash of the account are emptied and saved, the count drops to 0 and
+    // a download under way ends, so the next account neither sees the mail nor asks to delete it.
+    static void forgetAccountMail();
+
 private:
     MessageBox();
     void onTrashDumped();
     void onDownloadTimeout();
     void endDownload(bool succeeded);
+    void forgetMail();
 
     std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
     // Ids answered in this run: a retried or late download answer may list them again after the

@@ -76,3 +76,10 @@ void MessageTrash::clearAndSave() {
     clearCntainer();
     saveJson();
 }
+
+void MessageTrash::forgetMail() {
+    std::lock_guard<std::mutex> lock(boxMutex_);
+    pending_.clear();
+    clearCntainer();
+    saveJson();
+}

@@ -31,6 +31,8 @@ public:
     // here. A repeated answer changes nothing and posts nothing.
     void afterMessageTrashDumped(engine::Node* target, const engine::Value& value);
     void clearAndSave();
+    // A logout: empty and saved, and no delete request is waited for any more.
+    void forgetMail();
 
 private:
     MessageTrash();

@@ -17,6 +17,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/SpriteMenuItem.h"
 #include "social/FBInfo.h"
+#include "social/MessageBox.h"
 #include "social/ParseHelper.h"
 #include "ui/CreditScreen.h"
 #include "ui/SceneChange.h"
@@ -24,11 +25,11 @@
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 #include "utils/TrackingManager.h"
+#include "worldmap/WorldMap.h"
 
 namespace {
 constexpr const char* kPressSound = "buttonpress.mp3";
 constexpr const char* kBackSound = "buttonback.mp3";
-constexpr const char* kJustLogoutKey = "JustLogoutFB";
 constexpr const char* kVersion = "1.0.0";
 constexpr float kLineFontSize = 12;
 }  // namespace
@@ -159,7 +160,7 @@ void SettingMenu::onLoginBtnPressed() {
 void SettingMenu::onLogoutBtnPressed() {
     GFAudio::playSound(kPressSound);
     GFAudio::preloadSound(kPressSound);
-    engine::KeyValueStore::getInstance()->setBoolForKey(kJustLogoutKey, true);
+    engine::KeyValueStore::getInstance()->setBoolForKey(WorldMap::kJustLogoutKey, true);
     engine::KeyValueStore::getInstance()->flush();
     clearGameData();
     ParseHelper::logoutFacebook();
@@ -174,4 +175,6 @@ void SettingMenu::clearGameData() {
     PlayerInfo::getInstance()->reset();
     LevelZoneContainer::Instance()->resetAllProgress();
     PetBox::getInstance()->reset();
+    MessageBox::forgetAccountMail();
+    engine::KeyValueStore::getInstance()->setStringForKey(WorldMap::kLastVisitedKey, "");
 }

@@ -216,6 +216,11 @@ void WorldMap::onEnterTransitionDidFinish() {
 
 void WorldMap::onExitTransitionDidStart() {
     GFAudio::unloadAllSound();
+    if (isJustLoggedOut()) {
+        _IsFirstCreate = true;
+        _ScrollPositionPosX = 0;
+        _ScrollPositionPosY = 0;
+    }
     if (_ReplyGroupOwner == this) {
         engine::JavaBridge::getInstance()->removeGroup(kSelectors);
         _ReplyGroupOwner = nullptr;

@@ -82,6 +82,8 @@ public:
     static constexpr const char* kFriendsReply = "fbGetAppFriendsPlayerStatusForFriendPetLeaderSucceed";
     static constexpr const char* kConnectedKey = "WorldMapIsFacebookConnected";
     static constexpr const char* kLastVisitedKey = "AvatarLastVisitedPlace";
+    // Set by the logout until the title shows: meanwhile the map keeps no position.
+    static constexpr const char* kJustLogoutKey = "JustLogoutFB";
     static constexpr const char* kArenaLandmark = "Cragmoor Arena";
     static constexpr const char* kFirstLandmark = "n_caveice";
     static constexpr const char* kCastleLandmark = "n_castle";
@@ -95,7 +97,8 @@ public:
     static constexpr const char* kBlurName = "pauseBlur";
 
     // The map's scroll offset (the inner container's position negated) and the avatar's facing,
-    // kept for the next scene of the run.
+    // kept for the next scene of the run. A map left just after a logout drops the offset, so the next
+    // map starts as the first of a run.
     static float _ScrollPositionPosX;
     static float _ScrollPositionPosY;
     static bool _IsFirstCreate;
@@ -251,6 +254,9 @@ private:
     void runUnlockChain(WorldObject* landmark);
     engine::Vec2 readOffset() const;
     void setOffset(const engine::Vec2& offset);
+    // The offset kept for the next scene; nothing is kept between a logout and the title.
+    static void keepPosition(float x, float y);
+    static bool isJustLoggedOut();
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     WorldMapKit::Listeners listeners_;

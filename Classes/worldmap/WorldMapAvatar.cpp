@@ -233,9 +233,8 @@ void WorldMap::update(float) {
     if (walkTarget_ != nullptr && walkTargetOffset_) {
         const float target = walkTargetOffset_->x;
         const float x = walkStep(now.x, target);
-        _ScrollPositionPosX = x;
-        _ScrollPositionPosY = now.y;
-        setOffset(engine::Vec2(_ScrollPositionPosX, _ScrollPositionPosY));
+        keepPosition(x, now.y);
+        setOffset(engine::Vec2(x, now.y));
         if (x == target) {
             walkTarget_ = nullptr;
             walkTargetOffset_.reset();
@@ -248,13 +247,23 @@ void WorldMap::update(float) {
                                                    true, true);
         }
     } else {
-        _ScrollPositionPosX = now.x;
-        _ScrollPositionPosY = now.y;
+        keepPosition(now.x, now.y);
     }
     previous_ = current_;
     current_ = readOffset();
     updateAvatarAnimation();
     updateBgObjectLocation();
+}
+
+bool WorldMap::isJustLoggedOut() {
+    return engine::KeyValueStore::getInstance()->getBoolForKey(kJustLogoutKey, false);
+}
+
+void WorldMap::keepPosition(float x, float y) {
+    if (isJustLoggedOut())
+        return;
+    _ScrollPositionPosX = x;
+    _ScrollPositionPosY = y;
 }
 
 void WorldMap::updateAvatarAnimation() {

@@ -21,6 +21,9 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/CheckBox.h"
 #include "social/FBInfo.h"
+#include "social/Message.h"
+#include "social/MessageBox.h"
+#include "social/MessageTrash.h"
 #include "ui/ButtonQM.h"
 #include "ui/NodeUtils.h"
 #include "ui/SettingMenu.h"
@@ -29,6 +32,7 @@
 #include "ui/SettingPopupDelegate.h"
 #include "utils/GFAudio.h"
 #include "utils/GFFileUtils.h"
+#include "worldmap/WorldMap.h"
 
 using engine::Recorder;
 using engine::RefPtr;
@@ -297,6 +301,49 @@ TEST_F(SettingTest, LogoutClearsTheGameDataInPlaceAndReturnsToTheTitle) {
     player->savePlayerInfo();
     EXPECT_EQ(savedInt("player.json", "Gems"), static_cast<int>(defaultGems + 2));
     director()->getEventDispatcher()->removeEventListener(listener.get());
+}
+
+// The next account must not inherit the old one's mail: its download would ask the cloud to delete it.
+TEST_F(SettingTest, LogoutForgetsTheAccountsMailAndItsLastPlace) {
+    writeSave("settings.json",
+              R"({"entry":[{"Music":1,"Sound":1,"FBConnect":1,"Notifications":1,"StarterPicked":1,)"
+              R"("FirstTimeTutorial":0,"DuskfangFree":0}]})");
+    auto letter = [](const char* id) {
+        return Message::Create(engine::ValueMap{
+            {"fromUserID", engine::Value("u2")},
+            {"messageObject", engine::Value(engine::ValueMap{{"type", engine::Value("life")}})},
+            {"messageType", engine::Value("request")},
+            {"toUserID", engine::Value("me1")},
+            {"objectId", engine::Value(id)}});
+    };
+    MessageBox* inbox = MessageBox::Instance();
+    MessageTrash* trash = MessageTrash::Instance();
+    inbox->saveMessage(letter("m1"), true);
+    inbox->setNewMessageCount(1);
+    trash->saveMessage(letter("t1"), true);
+    engine::KeyValueStore::getInstance()->setStringForKey(WorldMap::kLastVisitedKey, "n_frozen");
+    // A download is under way; its answer comes after the logout.
+    javaSide.on("messageTrashDeleteMsg").drop();
+    inbox->fetchMessageEntryParse();
+    ASSERT_TRUE(inbox->isDownloadingMessage());
+
+    RefPtr<SettingMenu> settings = menu();
+    tapItem(settings->getMenu(), "logoutBtn");
+    EXPECT_FALSE(inbox->isDownloadingMessage());
+    javaSide.inject(
+        "fetchedMessageFromParse",
+        engine::ValueMap{
+            {"success", engine::Value(true)},
+            {"MessageList", engine::Value(engine::ValueVector{engine::Value(letter("m2")->getValueMap())})}});
+    step();
+    EXPECT_TRUE(inbox->getContainer()->empty());
+    EXPECT_TRUE(trash->getContainer()->empty());
+    EXPECT_EQ(inbox->getNewMessageCount(), 0);
+    inbox->loadJson();
+    trash->loadJson();
+    EXPECT_TRUE(inbox->getContainer()->empty()) << "the files are empty too";
+    EXPECT_TRUE(trash->getContainer()->empty());
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey(WorldMap::kLastVisitedKey), "");
 }
 
 }  // namespace

@@ -119,6 +119,27 @@ TEST_F(WorldMapAvatarTest, TheFirstSceneStartsAtTheLastVisitedPlaceLaterOnesWher
     EXPECT_FALSE(map->isAvatarWalking());
 }
 
+// Between a logout and the title the map keeps no position: the next player's first map starts as the
+// first of a run, at the kept landmark.
+TEST_F(WorldMapAvatarTest, AMapLeftJustAfterALogoutKeepsNoPosition) {
+    ASSERT_NE(openAnswered(), nullptr);
+    view()->setInnerContainerPosition(engine::Vec2(-300, 0));
+    runFrames(2);
+    ASSERT_EQ(WorldMap::_ScrollPositionPosX, 300);
+
+    store()->setBoolForKey("JustLogoutFB", true);
+    view()->setInnerContainerPosition(engine::Vec2(-500, 0));
+    runFrames(2);
+    EXPECT_EQ(WorldMap::_ScrollPositionPosX, 300) << "not saved while the flag is set";
+    director()->replaceScene(engine::Scene::create());
+    step();
+    store()->setBoolForKey("JustLogoutFB", false);  // as the title does
+
+    store()->setStringForKey(WorldMap::kLastVisitedKey, "n_frozen");
+    ASSERT_NE(openAnswered(), nullptr);
+    EXPECT_EQ(offset(), 480);
+}
+
 TEST_F(WorldMapAvatarTest, DraggingTheMapWalksAndTurnsTheAvatarUntilTheMapStops) {
     ASSERT_NE(openAnswered(), nullptr);
     view()->setInnerContainerPosition(engine::Vec2(-200, 0));
