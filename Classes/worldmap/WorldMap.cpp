@@ -221,11 +221,16 @@ void WorldMap::onExitTransitionDidStart() {
         _ScrollPositionPosX = 0;
         _ScrollPositionPosY = 0;
     }
+    engine::Layer::onExitTransitionDidStart();
+}
+
+void WorldMap::cleanup() {
+    // A scene pushed over the map keeps the map on the stack: its late answers wait for it there.
     if (_ReplyGroupOwner == this) {
         engine::JavaBridge::getInstance()->removeGroup(kSelectors);
         _ReplyGroupOwner = nullptr;
     }
-    engine::Layer::onExitTransitionDidStart();
+    engine::Layer::cleanup();
 }
 
 void WorldMap::onSignal(const char* signal, std::function<void()> fn) {

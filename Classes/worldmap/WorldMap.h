@@ -123,6 +123,8 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
+    // The reply group "WorldMapSelectors" goes when the map leaves the scene stack.
+    void cleanup() override;
 
     // ---- the Java side's answers and the online work
     void postInit(engine::Node* node, const engine::Value& value);

@@ -6,6 +6,7 @@
 
 #include "WorldMapSceneFixture.h"
 #include "data/PetBox.h"
+#include "engine/bridge/JavaBridge.h"
 #include "engine/scene/Menu.h"
 #include "engine/ui/Layout.h"
 #include "shop/MonthlyStampDialogUI.h"
@@ -336,6 +337,27 @@ TEST_F(WorldMapTest, AskingFriendsForAKeyPushesThePickerAndItsBackShowsTheZonesA
     EXPECT_TRUE(map->getWorldZoneUI()->isEnabled());
     step();
     EXPECT_EQ(runningName(), "WorldMap scene");
+}
+
+TEST_F(WorldMapTest, AFriendsAnswerThatArrivesUnderAPushedPickerIsTakenWhenTheMapIsBack) {
+    javaSide.on("getAppFriendsPlayerStatusForFriendPetLeader").drop();
+    ASSERT_NE(openAnswered(), nullptr);
+    map->openWorldObject(landmark("n_volcano"), true);
+    runFor(0.3f);
+    WorldObjectZoneDisplayInfo info;
+    info.zone = zone("red1");
+    map->onZoneLevelAskFriendBtnClicked(info);
+    ASSERT_TRUE(runUntil([] { return runningName() == "MultiFriendSelectorUI scene"; }, 1));
+    EXPECT_TRUE(engine::JavaBridge::getInstance()->hasGroup(WorldMap::kSelectors));
+
+    engine::testing::LogCapture log;
+    javaSide.inject(WorldMap::kFriendsReply, ValueMap{{"PlayerStatusArray", Value(engine::ValueVector{})}});
+    runFrames(3);
+    EXPECT_FALSE(log.contains("parsefriends.json saved")) << "it waits while the map is covered";
+    map->onMultiFriendSelectorUIBackBtnClicked();
+    ASSERT_TRUE(runUntil([] { return runningName() == "WorldMap scene"; }, 1));
+    runFrames(2);
+    EXPECT_TRUE(log.contains("parsefriends.json saved")) << log.text();
 }
 
 TEST_F(WorldMapTest, BuyingLivesTakesOneGemOrOpensTheNoGemsPopup) {
