@@ -1,11 +1,11 @@
 #include "social/ArenaUIKit.h"
 
-#include <cstdio>
 #include <string>
 
 #include "data/PetMember.h"
 #include "engine/scene/Sprite.h"
 #include "social/ArenaRankData.h"
+#include "worldmap/AvatarInfo.h"
 
 namespace ArenaUIKit {
 
@@ -20,11 +20,8 @@ engine::Sprite* leaderPetSprite(const ArenaRankData& row) {
 }
 
 engine::Sprite* avatarSprite(const ArenaRankData& row) {
-    const int avatar =
-        row.playerStatus && row.playerStatus->Player ? row.playerStatus->Player->getShownAvatar() : 1;
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "avatar_%02d.png", avatar);
-    return engine::Sprite::createWithSpriteFrameName(frame);
+    const int avatar = row.playerStatus && row.playerStatus->Player ? row.playerStatus->Player->Avatar : 1;
+    return engine::Sprite::createWithSpriteFrameName(AvatarInfo::frameName(avatar));
 }
 
 void addCrown(engine::Sprite* avatar, int place) {

@@ -2,7 +2,6 @@
 
 #include <rapidjson/document.h>
 
-#include <cstdio>
 #include <map>
 
 #include "data/LevelZone.h"
@@ -17,6 +16,7 @@
 #include "ui/CSB_GF.h"
 #include "utils/GFFileUtils.h"
 #include "utils/QMtm.h"
+#include "worldmap/AvatarInfo.h"
 #include "worldmap/WorldMapKit.h"
 
 using namespace WorldMapKit;
@@ -82,10 +82,7 @@ bool MultiFriendSelectorItemUI::setUp(std::shared_ptr<LevelZone> zone, short mod
     engine::Sprite* avatar = nullptr;
     if (avatarSlot != nullptr) {
         const std::shared_ptr<PlayerStatus> status = friend_->getPlayerStatus();
-        char frame[32];
-        std::snprintf(frame, sizeof frame, "avatar_%02d.png",
-                      status && status->Player ? status->Player->getShownAvatar() : 1);
-        avatar = frameSprite(frame);
+        avatar = frameSprite(AvatarInfo::frameName(status && status->Player ? status->Player->Avatar : 1));
         if (avatar != nullptr) {
             avatar->setName("avatar");
             avatarSlot->addChild(avatar);

@@ -23,9 +23,6 @@ public:
     engine::ValueVector getValueVector() const;
     rapidjson::Value getJsonValue(rapidjson::Document::AllocatorType& allocator) const;
 
-    // The avatar to show: 1..12, and 1 for anything else.
-    int32_t getShownAvatar() const { return Avatar >= 1 && Avatar <= 12 ? Avatar : 1; }
-
     int32_t Beans = 0;
     int32_t Gems = 0;
     int32_t Hearts = 0;

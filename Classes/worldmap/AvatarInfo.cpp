@@ -5,7 +5,7 @@
 std::vector<AvatarInfo> AvatarInfo::table(int totalStars) {
     static const int kStarsRequired[] = {0, 0, 0, 0, 0, 0, 50, 80, 120, 180, 300, 400};
     std::vector<AvatarInfo> avatars;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         AvatarInfo info;
         info.id = i + 1;
         info.starsRequired = kStarsRequired[i];
@@ -18,8 +18,9 @@ std::vector<AvatarInfo> AvatarInfo::table(int totalStars) {
     return avatars;
 }
 
-std::string AvatarInfo::frameName(int id) {
+std::string AvatarInfo::frameName(int id, const char* suffix) {
     char name[32];
-    std::snprintf(name, sizeof name, "avatar_%02d.png", id);
+    std::snprintf(name, sizeof name, "avatar_%02d%s.png", id >= 1 && id <= kCount ? id : 1,
+                  suffix != nullptr ? suffix : "");
     return name;
 }

@@ -13,6 +13,9 @@ struct AvatarInfo {
     bool isUnlocked() const { return totalStars >= starsRequired; }
     // The twelve avatars in id order.
     static std::vector<AvatarInfo> table(int totalStars);
-    // "avatar_%02d.png".
-    static std::string frameName(int id);
+    static constexpr int kCount = 12;
+
+    // The one name of an avatar's frame, "avatar_%02d<suffix>.png". An id outside 1..12 (another
+    // player's snapshot may hold anything) shows avatar 1.
+    static std::string frameName(int id, const char* suffix = "");
 };

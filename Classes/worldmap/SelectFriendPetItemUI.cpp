@@ -1,7 +1,5 @@
 #include "worldmap/SelectFriendPetItemUI.h"
 
-#include <cstdio>
-
 #include "data/PetMember.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -11,6 +9,7 @@
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
 #include "utils/QMtm.h"
+#include "worldmap/AvatarInfo.h"
 #include "worldmap/SelectFriendPetDetailUI.h"
 #include "worldmap/WorldMapKit.h"
 
@@ -31,10 +30,7 @@ std::string avatarFrameOf(const FriendData& friendData) {
         if (status->UserID == "02")
             return "";
     }
-    const int avatar = status && status->Player ? status->Player->getShownAvatar() : 1;
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "avatar_%02d.png", avatar);
-    return frame;
+    return AvatarInfo::frameName(status && status->Player ? status->Player->Avatar : 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "ui/Popup.h"
 #include "ui/ScrollViewQM.h"
 #include "utils/SemaphoreSTManager.h"
+#include "worldmap/AvatarInfo.h"
 #include "worldmap/TowerMap.h"
 #include "worldmap/WorldMap.h"
 
@@ -33,12 +34,6 @@ constexpr float kPetScale = 0.25f;
 constexpr float kPetY = 20;
 constexpr float kMountainFactor = 0.8f;
 constexpr float kCloudFactor = 0.6f;
-
-std::string avatarFrame(int avatar, const char* suffix) {
-    char name[32];
-    std::snprintf(name, sizeof name, "avatar_%02d%s.png", avatar, suffix);
-    return name;
-}
 
 std::string spineFile(int petId, const char* extension) {
     char name[48];
@@ -93,7 +88,7 @@ void WorldMap::initPlayer() {
         walking_ = false;
     }
     const int number = PlayerInfo::getInstance()->getAvatar();
-    avatar_ = WrapRetained(frameSprite(avatarFrame(number, "")), false);
+    avatar_ = WrapRetained(frameSprite(AvatarInfo::frameName(number)), false);
     if (!avatar_) {
         engine::log("WorldMap::initPlayer Error: no frame for avatar %d", number);
         return;
@@ -120,7 +115,7 @@ void WorldMap::initPlayer() {
     engine::Vector<engine::SpriteFrame*> frames;
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (const char* suffix : {"b", "", "c", ""}) {
-        if (engine::SpriteFrame* frame = cache->getSpriteFrameByName(avatarFrame(number, suffix)))
+        if (engine::SpriteFrame* frame = cache->getSpriteFrameByName(AvatarInfo::frameName(number, suffix)))
             frames.pushBack(frame);
     }
     if (!frames.empty()) {
@@ -289,7 +284,7 @@ void WorldMap::updateAvatarAnimation() {
     } else {
         if (walkAnimation_)
             avatar_->stopAction(walkAnimation_.get());
-        avatar_->setSpriteFrame(avatarFrame(PlayerInfo::getInstance()->getAvatar(), ""));
+        avatar_->setSpriteFrame(AvatarInfo::frameName(PlayerInfo::getInstance()->getAvatar()));
         if (pet_ != nullptr) {
             pet_->setPositionY(kPetY);
             pet_->setAnimation(0, "idle", true);

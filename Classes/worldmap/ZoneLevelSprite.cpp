@@ -1,7 +1,6 @@
 #include "worldmap/ZoneLevelSprite.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Cheat.h"
 #include "MenuState.h"
@@ -25,6 +24,7 @@
 #include "ui/SceneChange.h"
 #include "ui/ScrollViewQM.h"
 #include "utils/LangDict.h"
+#include "worldmap/AvatarInfo.h"
 #include "worldmap/LevelZonePopup.h"
 #include "worldmap/SelectFriendPetUI.h"
 #include "worldmap/WorldMapKit.h"
@@ -42,12 +42,6 @@ constexpr float kCellHeight = 90;
 bool openAllStages() {
     const Cheat::Switches& s = Cheat::Instance()->switches();
     return s.master && s.openAllStages;
-}
-
-std::string avatarFrame(int avatar) {
-    char name[32];
-    std::snprintf(name, sizeof name, "avatar_%02d.png", avatar <= 0 ? 1 : avatar);
-    return name;
 }
 
 }  // namespace
@@ -233,8 +227,7 @@ std::vector<ZoneLevelSprite::FriendScore> ZoneLevelSprite::getFriendScores(int s
     std::vector<FriendScore> entries;
     const LevelZone::StageProgress own = zone_->getStageProgress(static_cast<unsigned>(stageIndex));
     if (own.lmaxscore != 0)
-        entries.push_back(
-            {tr("Me"), static_cast<int>(own.lmaxscore), PlayerInfo::getInstance()->getAvatar(), true});
+        entries.push_back({tr("Me"), own.lmaxscore, PlayerInfo::getInstance()->getAvatar(), true});
     const std::string progressName = zone_->getZoneProgressName();
     const std::shared_ptr<FriendDataContainer::Container> friends =
         FriendDataContainer::Instance()->getContainer();
@@ -249,8 +242,8 @@ std::vector<ZoneLevelSprite::FriendScore> ZoneLevelSprite::getFriendScores(int s
             if (score.lmaxscore == 0)
                 continue;
             const std::shared_ptr<std::string> name = friendData->getFirstName();
-            entries.push_back({name ? *name : "", static_cast<int>(score.lmaxscore),
-                               status->Player ? status->Player->Avatar : 0, false});
+            entries.push_back(
+                {name ? *name : "", score.lmaxscore, status->Player ? status->Player->Avatar : 0, false});
         }
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -295,7 +288,7 @@ void ZoneLevelSprite::showFriendScroll(int stageIndex) {
                 cell->addChild(glow);
             }
         }
-        if (engine::Sprite* avatar = frameSprite(avatarFrame(entry.avatar))) {
+        if (engine::Sprite* avatar = frameSprite(AvatarInfo::frameName(entry.avatar))) {
             avatar->setName("avatar");
             avatar->setPosition(29, 26);
             cell->addChild(avatar);

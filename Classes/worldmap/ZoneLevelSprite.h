@@ -32,7 +32,7 @@ public:
     // One entry of the score strip.
     struct FriendScore {
         std::string name;
-        int score = 0;
+        uint32_t score = 0;
         int avatar = 0;
         bool isPlayer = false;
     };

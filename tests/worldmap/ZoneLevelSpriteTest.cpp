@@ -1,6 +1,7 @@
 // The stage list of a zone, its stage popup, the score strip and the way into the stage.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ protected:
     }
     // A friend whose cloud snapshot holds the score of one stage of the zone.
     static void addFriend(const std::string& id, const std::string& name, const std::string& zoneKey,
-                          unsigned stage, int score) {
+                          unsigned stage, int score, int avatar = 3) {
         engine::ValueVector stages(stage + 1,
                                    engine::Value(engine::ValueMap{{"lmaxscore", engine::Value(0)}}));
         stages[stage] = engine::Value(engine::ValueMap{{"lmaxscore", engine::Value(score)}});
@@ -69,7 +70,7 @@ protected:
         status->UserID = id;
         status->Scores = ScoreOnlyProgress::Create(engine::Value(scores));
         status->Player = PlayerData::Create();
-        status->Player->Avatar = 3;
+        status->Player->Avatar = avatar;
         auto record = FriendData::Create();
         record->setFirstName(name);
         record->setPlayerStatus(status);
@@ -216,6 +217,41 @@ TEST_F(ZoneLevelSpriteTest, TheStripRanksThePlayerAmongTheFriends) {
     press(1);
     EXPECT_EQ(list->getFriendScores(1).size(), 1u);
     EXPECT_EQ(text(list->getFriendScrollView(), "place"), "#1 Eve");
+}
+
+// A snapshot is another player's data: an avatar outside 1..12 shows the first one. A stored score is
+// the unsigned number it is.
+TEST_F(ZoneLevelSpriteTest, TheStripShowsAvatarOneForOtherNumbersAndScoresAsStored) {
+    addFriend("100", "Ann", "prologue1", 0, 900, 13);
+    addFriend("200", "Cid", "prologue1", 0, 700, -4);
+    addFriend("300", "Dee", "prologue1", 0, 500, 12);
+    PlayerInfo::getInstance()->setAvatar(5);
+    setStages("prologue1", 1, {});
+    win("prologue1", 0, 3000000000u, 1);
+    ASSERT_NE(open("prologue1"), nullptr);
+    press(0);
+
+    const struct {
+        const char* place;
+        const char* score;
+        const char* avatar;
+    } cells[] = {{"#1 Me", "3000000000", "avatar_05.png"},
+                 {"#2 Ann", "900", "avatar_01.png"},
+                 {"#3 Cid", "700", "avatar_01.png"},
+                 {"#4 Dee", "500", "avatar_12.png"}};
+    ScrollViewQM* strip = list->getFriendScrollView();
+    ASSERT_NE(strip, nullptr);
+    for (size_t p = 0; p < std::size(cells); ++p) {
+        SCOPED_TRACE(cells[p].place);
+        engine::Node* cell = seekNodeByName(strip, "friendCell" + std::to_string(p + 1));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(text(cell, "place"), cells[p].place);
+        EXPECT_EQ(text(cell, "score"), cells[p].score);
+        const auto* avatar = dynamic_cast<const engine::Sprite*>(seekNodeByName(cell, "avatar"));
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_TRUE(avatar->isFrameDisplayed(
+            engine::SpriteFrameCache::getInstance()->findSpriteFrame(cells[p].avatar)));
+    }
 }
 
 TEST_F(ZoneLevelSpriteTest, StartGoesStraightToTheStageBeforeRed1sBossFalls) {
