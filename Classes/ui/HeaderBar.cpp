@@ -69,11 +69,22 @@ bool HeaderBar::init() {
 
     setName("headerBar");
     setCascadeOpacityEnabled(true);
-
-    addListener(PlayerInfo::kEventGems, &HeaderBar::updateGems);
-    addListener(PlayerInfo::kEventBeans, &HeaderBar::updateBeans);
-    addListener(PlayerInfo::kEventLives, &HeaderBar::updateLife);
     return true;
+}
+
+void HeaderBar::onEnter() {
+    engine::Node::onEnter();
+    if (listeners_.empty()) {
+        addListener(PlayerInfo::kEventGems, &HeaderBar::updateGems);
+        addListener(PlayerInfo::kEventBeans, &HeaderBar::updateBeans);
+        addListener(PlayerInfo::kEventLives, &HeaderBar::updateLife);
+    }
+    // The record may have changed while another scene covered this one.
+    updateGems();
+    updateBeans();
+    updateLife();
+    if (PlayerInfo::getInstance()->getNumOfLives() < static_cast<unsigned>(TimeCounter::kFullLives))
+        startLifeCounter();
 }
 
 void HeaderBar::initVars() {
@@ -207,8 +218,8 @@ std::string HeaderBar::countdownText(int seconds) {
 std::string HeaderBar::lifeText() const {
     if (PlayerInfo::getInstance()->getNumOfLives() == static_cast<unsigned>(TimeCounter::kFullLives))
         return LangDict::Instance()->getLocalizedString(kFullLifeText);
-    const int seconds = engine::KeyValueStore::getInstance()->getIntegerForKey(kTimeLeftKey, 0);
-    return LangDict::Instance()->getLocalizedString(countdownText(seconds));
+    // Digits need no translation.
+    return countdownText(engine::KeyValueStore::getInstance()->getIntegerForKey(kTimeLeftKey, 0));
 }
 
 void HeaderBar::updateGems() {

@@ -13,8 +13,9 @@ class Sprite;
 class TimeCounter;
 
 // The top bar of the main screens: one heart per heart slot with the life countdown, the gem and the
-// bean counters. It follows the player record's events and owns the life timer (a TimeCounter
-// child), so lives come back only while a screen with a header bar runs. Named "headerBar".
+// bean counters. It follows the player record's events while its scene runs and owns the life timer
+// (a TimeCounter child), so lives come back only while a screen with a header bar runs. Named
+// "headerBar".
 //
 // It asks PlayerInfo for the record on every refresh, so a data reset that renews the record in place
 // leaves the bar working.
@@ -40,7 +41,9 @@ public:
     void startLifeCounter();
     void fadeOut();
 
-    // Its listeners go before the node's own exit handling.
+    // Whenever its scene runs (again) it follows the record's events, showing what changed meanwhile;
+    // its listeners go before the node's own exit handling.
+    void onEnter() override;
     void onExitTransitionDidStart() override;
 
     // "29:59" for 1799 seconds; minutes are taken modulo 60.

@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "testing/LogCapture.h"
 #include "ui/HeaderBar.h"
 #include "ui/SceneChange.h"
 
@@ -206,6 +207,36 @@ TEST_F(HeaderBarTest, LeavingTheSceneStopsListening) {
     runFor(0.7f);
     player()->addGem(5);
     EXPECT_EQ(bar->getGemsLabel()->getString(), "10");
+}
+
+// A screen pushed over the bar's scene and popped again: the bar shows what changed meanwhile and follows
+// the record again.
+TEST_F(HeaderBarTest, ABarUnderAPushedSceneFollowsTheRecordAgainWhenItRunsAgain) {
+    HeaderBar* bar = addBar();
+    ASSERT_EQ(bar->getGemsLabel()->getString(), "10");
+    director()->pushScene(engine::Scene::create());
+    step();
+    player()->addGem(1);
+    player()->deductBeans(5);
+    director()->popScene();
+    step();
+    EXPECT_EQ(bar->getGemsLabel()->getString(), "11");
+    EXPECT_EQ(bar->getBeansLabel()->getString(), "95");
+    player()->addGem(1);
+    EXPECT_EQ(bar->getGemsLabel()->getString(), "12");
+    player()->deductLive();
+    EXPECT_EQ(heartFrames(bar).back(), "empty");
+}
+
+TEST_F(HeaderBarTest, TheCountdownIsShownAsItIsAndNothingIsLogged) {
+    setLives(3);
+    setTimeLeft(1799);
+    engine::testing::LogCapture logs;
+    HeaderBar* bar = addBar();
+    runFor(2.05f);
+    EXPECT_EQ(bar->getLifeLabel()->getString().size(), 5u);
+    EXPECT_FALSE(logs.contains(bar->getLifeLabel()->getString())) << logs.text();
+    EXPECT_FALSE(logs.contains("LangDict")) << logs.text();
 }
 
 TEST_F(HeaderBarTest, FadesOutTheBar) {
