@@ -17,6 +17,7 @@
 #include "data/PetBox.h"
 #include "data/PetDrop.h"
 #include "data/PetMaster.h"
+#include "data/PetMember.h"
 #include "data/ShopPet.h"
 #include "data/TypeFactorMap.h"
 #include "engine/base/Log.h"
@@ -42,12 +43,24 @@ namespace {
 constexpr const char* kGameStartKey = "gamestart";
 constexpr const char* kTimeLeftKey = "timeLeftInSeconds";
 
+// The kinds of the pets held, for the analytics' "Pets" and "Teams"; an empty team slot is no pet.
+std::vector<int> kindsOf(const std::vector<PetMember>& pets) {
+    std::vector<int> kinds;
+    for (const PetMember& pet : pets) {
+        if (pet.isValid())
+            kinds.push_back(pet.getPetID());
+    }
+    return kinds;
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate() {
     initGLContextAttrs();
     // The settings tell the identity about the login flag from their first load on.
     FBInfo::connectToSettings();
+    TrackingManager::setPetKindSources({[] { return kindsOf(PetBox::getInstance()->getPetArr()); },
+                                        [] { return kindsOf(PetBox::getInstance()->getTeamArr()); }});
 }
 
 AppDelegate* AppDelegate::getInstance() {

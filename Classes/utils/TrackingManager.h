@@ -43,7 +43,7 @@ public:
     // 800..2329 have no bit and are left out).
     static std::string getEncodedPetArrString(const std::vector<int>& petIds);
 
-    // The kind ids of the pet box and of the pet team, in order; the pet box installs them (empty
+    // The kind ids of the pet box and of the pet team, in order; start-up installs them (empty
     // lists until then).
     struct PetKindSources {
         std::function<std::vector<int>()> box;

@@ -13,6 +13,7 @@
 #include "MenuState.h"
 #include "PlayerInfo.h"
 #include "ShellFixture.h"
+#include "data/PetBox.h"
 #include "data/PetMaster.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/bridge/JavaBridge.h"
@@ -28,6 +29,7 @@
 #include "testing/TouchInjector.h"
 #include "ui/CSB_GF.h"
 #include "utils/GFAudio.h"
+#include "utils/TrackingManager.h"
 
 using engine::ResolutionPolicy;
 using engine::Size;
@@ -280,6 +282,20 @@ TEST_F(LaunchTest, AHalfReadPetTableLeavesThePlayersPetFilesAsTheyAre) {
     EXPECT_EQ(readRaw(savePath("petbox.json")), box);
     EXPECT_EQ(readRaw(savePath("team.json")), team);
     EXPECT_TRUE(log.contains("the pet box is not saved")) << log.text();
+}
+
+TEST_F(LaunchTest, AnalyticsEventsCarryThePetsOfTheBoxAndOfTheTeam) {
+    ASSERT_TRUE(launch());
+    PetBox* box = PetBox::getInstance();
+    box->addPetToPetBoxById(900);
+    box->addPetToPetBoxById(909);
+    box->addPetToTeam(1);
+
+    TrackingManager::logEvent("probe");
+    const engine::Value sent = js_.lastParams("logFlurryEvent");
+    const engine::ValueMap& params = sent.asValueMap().at("eventParams").asValueMap();
+    EXPECT_EQ(params.at("Pets").asString(), "900");
+    EXPECT_EQ(params.at("Teams").asString(), "909") << "empty slots are no pets";
 }
 
 // ---------------------------------------------------------------- first scenes
