@@ -57,8 +57,9 @@ void RequestSent::saveRequest(const engine::ValueVector& requests) {
         const engine::ValueMap& map = request.asValueMap();
         const engine::Value& to = engine::lookup(map, "toUserID");
         if (request.getType() != engine::Value::Type::MAP || to.getType() != engine::Value::Type::STRING) {
-            engine::log("RequestSent::saveRequest WARN: request without a \"toUserID\" skipped: %s",
-                        request.getDescription().c_str());
+            // Its content may hold identifiers; they never reach the log.
+            engine::logLine(
+                "RequestSent::saveRequest WARN: a request without a \"toUserID\" text is skipped");
             continue;
         }
         const engine::Value& type = engine::lookup(engine::lookup(map, "messageObject").asValueMap(), "type");

@@ -61,8 +61,9 @@ void TrackingManager::setAndSaveFlurryId(engine::Node*, const engine::Value& val
     engine::JavaBridge::getInstance()->removeGroup(kSelectors);
     const engine::Value& id = engine::lookup(value.asValueMap(), "flurryId");
     if (id.getType() != engine::Value::Type::STRING || id.asString().empty()) {
-        engine::log("TrackingManager::setAndSaveFlurryId() WARN: reply without an id: %s",
-                    value.getDescription().c_str());
+        // Whatever stands there may be an identifier of another form; it is not logged.
+        engine::logLine(
+            "TrackingManager::setAndSaveFlurryId() WARN: reply without an id text; nothing saved");
         return;
     }
     rapidjson::Document doc(rapidjson::kObjectType);

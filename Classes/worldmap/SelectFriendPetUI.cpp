@@ -507,11 +507,9 @@ void SelectFriendPetUI::onInviteBtnClicked() {
 
 void SelectFriendPetUI::inviteFriendDidComplete(engine::Node*, const engine::Value& value) {
     engine::logLine("SelectFriendPetUI::inviteFriendDidComplete in");
-    for (const engine::Value& entry : engine::lookup(value.asValueMap(), "RequestList").asValueVector()) {
-        const std::string id =
-            entry.getType() == engine::Value::Type::STRING ? entry.asString() : entry.getDescription();
-        engine::log("SelectFriendPetUI::inviteFriendDidComplete fid: %s", id.c_str());
-    }
+    // The invited ids are personal data: only their number is logged.
+    const size_t invited = engine::lookup(value.asValueMap(), "RequestList").asValueVector().size();
+    engine::log("SelectFriendPetUI::inviteFriendDidComplete %zu friends invited", invited);
     setEnabled(true);
 }
 

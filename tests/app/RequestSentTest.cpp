@@ -6,6 +6,7 @@
 
 #include "RequestSent.h"
 #include "ShellFixture.h"
+#include "testing/LogCapture.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -88,6 +89,16 @@ TEST_F(RequestSentTest, SaveKeepsConnectGiftsAndEverythingYoungerThan12Hours) {
     EXPECT_STREQ(added["type"].GetString(), "life");
     EXPECT_TRUE(added["requestTime"].IsDouble());
     EXPECT_EQ(added["requestTime"].GetDouble(), t);
+}
+
+TEST_F(RequestSentTest, ARefusedRequestIsLoggedWithoutItsIdentifiers) {
+    engine::testing::LogCapture logs;
+    RequestSent::saveRequest({Value(ValueMap{{"toUserID", Value(4711)},
+                                             {"fromUserID", Value("u-private-1")},
+                                             {"messageObject", Value(ValueMap{{"type", Value("life")}})}})});
+    EXPECT_TRUE(logs.contains("skipped")) << logs.text();
+    EXPECT_FALSE(logs.contains("u-private-1")) << logs.text();
+    EXPECT_FALSE(logs.contains("4711")) << logs.text();
 }
 
 TEST_F(RequestSentTest, FreeDrawWaitSurvivesLaterRequestsFor12Hours) {

@@ -7,6 +7,7 @@
 #include "PlayerInfo.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/platform/FileUtils.h"
+#include "testing/LogCapture.h"
 #include "testing/ScriptedJavaSide.h"
 #include "utils/LangDict.h"
 #include "utils/LocalNotification.h"
@@ -107,6 +108,16 @@ TEST_F(TrackingManagerTest, FirstStartAsksForAnIdAndTheNextStartSendsIt) {
     EXPECT_EQ(tm->getValueVector()[0], Value(ValueMap{{"flurryId", Value("test-flurry-id")}}));
     runFrames(3);
     EXPECT_EQ(java_.delivered().size(), 1u);  // nothing answers an id that is known
+}
+
+TEST_F(TrackingManagerTest, AnIdOfTheWrongKindIsRefusedWithoutLoggingIt) {
+    java_.on("initFlurry").replyNamed("setAndSaveFlurryId", ValueMap{{"flurryId", Value(471108)}});
+    engine::testing::LogCapture logs;
+    TrackingManager::getInstance()->init();
+    runFrames(2);
+    EXPECT_EQ(readFlurryId(), "");
+    EXPECT_TRUE(logs.contains("without an id")) << logs.text();
+    EXPECT_FALSE(logs.contains("471108")) << logs.text();
 }
 
 TEST_F(TrackingManagerTest, AnUnreadableIdFileAsksForANewId) {

@@ -19,6 +19,7 @@
 #include "social/FriendData.h"
 #include "social/FriendDataContainer.h"
 #include "social/LevelZoneArena.h"
+#include "testing/LogCapture.h"
 #include "ui/ButtonQM.h"
 #include "ui/ScrollViewQM.h"
 #include "utils/QMtm.h"
@@ -346,11 +347,17 @@ TEST_F(SelectFriendPetUITest, InviteKeepsThePickerOffUntilTheAnswerAndLeavingDro
     EXPECT_FALSE(picker->isPickerEnabled());
     EXPECT_TRUE(engine::JavaBridge::getInstance()->hasGroup(SelectFriendPetUI::kSelectors));
 
+    // The invited ids are personal data: they never reach the log, whatever their shape.
+    engine::testing::LogCapture logs;
     javaSide.inject(
         "selectFriendPetUIInviteFriendDidComplete",
-        engine::ValueMap{{"RequestList", engine::Value(engine::ValueVector{engine::Value("f1")})}});
+        engine::ValueMap{
+            {"RequestList", engine::Value(engine::ValueVector{
+                                engine::Value("friend-4711"),
+                                engine::Value(engine::ValueMap{{"id", engine::Value("friend-4712")}})})}});
     runFrames(3);
     EXPECT_TRUE(picker->isPickerEnabled());
+    EXPECT_FALSE(logs.contains("friend-47")) << logs.text();
 
     tapNode(picker->getInviteButton());
     javaSide.inject("selectFriendPetUIInviteFriendDidFail", engine::ValueMap{});
