@@ -29,8 +29,8 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "game/StagePlay.h"
-#include "testing/TempDir.h"
-#include "testing/TouchInjector.h"
+#include "engine/testing/TempDir.h"
+#include "engine/testing/TouchInjector.h"
 #include "utils/QMNetworkTime.h"
 
 namespace fs = std::filesystem;
@@ -191,7 +191,6 @@ int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream
     auto frame = [&] {
         director->step(static_cast<float>(kFrame));
         ++frames;
-        javaSide.reportDeliveries();
         watcher.check();
     };
     const double seconds = options.seconds >= 0 ? options.seconds : kDefaultStageSeconds;
@@ -291,8 +290,10 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     }
 
     engine::Director* director = engine::Director::getInstance();
-    SimulatedJavaSide javaSide(writable + "javaside",
-                               [&out](const std::string& line) { out << line << std::endl; });
+    SimulatedJavaSide::Options sideOptions;
+    sideOptions.folder = writable + "javaside/";
+    sideOptions.offline = true;
+    SimulatedJavaSide javaSide(sideOptions, [&out](const std::string& line) { out << line << std::endl; });
     // As the platform glue does it: the application object first, then the view, then the launch.
     AppDelegate app;
     engine::GLView* view = engine::GLView::createWithFrameSize(
@@ -332,8 +333,7 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
             touches.deliver();
             director->step(static_cast<float>(kFrame));
             ++frames;
-            javaSide.reportDeliveries();
-            watcher.check();
+                watcher.check();
         }
     } else {
         using clock = std::chrono::steady_clock;
@@ -346,8 +346,7 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
             touches.deliver();
             director->mainLoop();
             ++frames;
-            javaSide.reportDeliveries();
-            watcher.check();
+                watcher.check();
             next += std::chrono::microseconds(static_cast<int64_t>(director->getAnimationInterval() * 1e6));
             std::this_thread::sleep_until(next);
         }

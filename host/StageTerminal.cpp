@@ -12,7 +12,7 @@
 #include "engine/director/Director.h"
 #include "game/StagePlay.h"
 #include "stage/StageScreen.h"
-#include "testing/Stepper.h"
+#include "engine/testing/Stepper.h"
 
 namespace {
 

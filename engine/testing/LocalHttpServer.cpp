@@ -1,4 +1,4 @@
-#include "testing/LocalHttpServer.h"
+#include "engine/testing/LocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -110,7 +110,29 @@ std::vector<LocalHttpServer::Received> LocalHttpServer::received() const {
     return received_;
 }
 
+void LocalHttpServer::setRouteSource(const std::string& path, RouteSource source) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& entry : sources_) {
+        if (entry.first == path) {
+            entry.second = std::move(source);
+            return;
+        }
+    }
+    sources_.emplace_back(path, std::move(source));
+}
+
 LocalHttpServer::Route LocalHttpServer::routeFor(const std::string& path) const {
+    RouteSource source;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& entry : sources_) {
+            if (entry.first == path)
+                source = entry.second;
+        }
+    }
+    // Outside the lock: the source may take its time.
+    if (source)
+        return source();
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& entry : routes_) {
         if (entry.first == path)

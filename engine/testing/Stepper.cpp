@@ -1,4 +1,4 @@
-#include "testing/Stepper.h"
+#include "engine/testing/Stepper.h"
 
 #include <cmath>
 #include <memory>

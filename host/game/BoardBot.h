@@ -7,7 +7,7 @@
 #include "board/CellVec2.h"
 #include "board/StageGridCell.h"
 #include "engine/base/Geometry.h"
-#include "testing/TouchInjector.h"
+#include "engine/testing/TouchInjector.h"
 
 class StageMap;
 

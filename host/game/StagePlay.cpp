@@ -18,7 +18,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Scene.h"
 #include "stage/StageScreen.h"
-#include "testing/RandomDevices.h"
+#include "engine/testing/RandomDevices.h"
 #include "ui/CSB_GF.h"
 
 namespace gftest {

@@ -1,4 +1,4 @@
-#include "testing/TempDir.h"
+#include "engine/testing/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

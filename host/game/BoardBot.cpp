@@ -11,9 +11,9 @@
 #include "board/StagePet.h"
 #include "data/PetMember.h"
 #include "engine/director/Director.h"
+#include "engine/testing/Stepper.h"
 #include "game/BoardChecks.h"
 #include "game/BoardStrategy.h"
-#include "testing/Stepper.h"
 
 namespace gftest {
 

@@ -1,4 +1,4 @@
-#include "testing/RandomDevices.h"
+#include "engine/testing/RandomDevices.h"
 
 namespace engine::testing {
 

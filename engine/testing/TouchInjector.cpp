@@ -1,9 +1,9 @@
-#include "testing/TouchInjector.h"
+#include "engine/testing/TouchInjector.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
-#include "testing/Stepper.h"
+#include "engine/testing/Stepper.h"
 
 namespace engine::testing {
 

@@ -1,0 +1,64 @@
+#include "javaside/Store.h"
+
+#include <utility>
+
+#include "BuildSettings.h"
+#include "engine/base/Log.h"
+#include "javaside/StateFile.h"
+
+namespace javaside {
+
+namespace {
+
+using engine::Value;
+using engine::ValueMap;
+
+struct Product {
+    const char* suffix;
+    const char* price;
+};
+constexpr Product kProducts[] = {{".gem1", "$0.99"},         {".gem6", "$4.99"},    {".gem15", "$9.99"},
+                                 {".gem32", "$19.99"},       {".gem85b", "$49.99"}, {".gem175", "$99.99"},
+                                 {".welcomebundle", "$2.99"}};
+
+}  // namespace
+
+Store::Store(std::string file, bool declines) : file_(std::move(file)), declines_(declines) {}
+
+std::string Store::priceOf(const std::string& productId) {
+    const std::string app = BuildSettings::kAppId;
+    for (const Product& p : kProducts) {
+        if (productId == app + p.suffix)
+            return p.price;
+    }
+    return "";
+}
+
+engine::ValueMap Store::prices(const engine::ValueVector& productIds) const {
+    ValueMap answer{{"success", Value(true)}};
+    for (const Value& id : productIds) {
+        const std::string price = id.getType() == Value::Type::STRING ? priceOf(id.asString()) : "";
+        if (!price.empty())
+            answer[id.asString()] = Value(price);
+    }
+    return answer;
+}
+
+engine::ValueMap Store::purchase(const std::string& productId, double now) {
+    if (declines_ || priceOf(productId).empty()) {
+        engine::logLine(declines_ ? "javaside: the store declines the purchase"
+                                  : "javaside: the store does not sell that product");
+        return ValueMap{{"success", Value(false)}, {"productId", Value(productId)}};
+    }
+    Value all = readStateFile(file_);
+    if (all.getType() != Value::Type::MAP)
+        all = Value(ValueMap{});
+    engine::ValueVector& orders = all.asValueMap()["orders"].asValueVector();
+    const std::string orderId = "GPA.0000-" + std::to_string(orders.size() + 1);
+    orders.emplace_back(
+        ValueMap{{"orderId", Value(orderId)}, {"productId", Value(productId)}, {"time", Value(now)}});
+    writeStateFile(file_, all);
+    return ValueMap{{"success", Value(true)}, {"productId", Value(productId)}, {"orderId", Value(orderId)}};
+}
+
+}  // namespace javaside
