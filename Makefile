@@ -1,9 +1,11 @@
 # The two commands of the README. Both install what is missing first.
 PRESET ?= default
 BUILD  := build/$(PRESET)
-RUN_ARGS ?= --fresh --fast --seconds 5 --tap-title
-# Then the first campaign stage, played to its result by the bot.
-STAGE_ARGS ?= --fresh --play-stage prologue1:0 --bot --seed 1
+# The splash, the title, the login tap (the sample person of the simulated phone) and the world map
+# online.
+RUN_ARGS ?= --fresh --fast --seconds 8 --tap-login
+# Then an enemy stage, played to its result by the bot with the mid-game sample player's team.
+STAGE_ARGS ?= --fresh --profile midgame --play-stage prologue1:1 --bot --seed 4
 
 .PHONY: run test build deps clean bench
 

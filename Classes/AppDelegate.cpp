@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "Cheat.h"
 #include "CheckerStage.h"
 #include "CheckerTutorial.h"
@@ -114,6 +115,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     engine::log("Dir Path: %s", GFFileUtils::getInstance()->getDirPath().c_str());
     engine::log("FS Path: %s", GFFileUtils::getInstance()->getFSPath().c_str());
+    if (*BuildSettings::kTimeServerPrimary == '\0' && *BuildSettings::kTimeServerFallback == '\0')
+        engine::logLine(
+            "AppDelegate: the build settings name no trusted-time server (TIME_SERVER_PRIMARY, "
+            "TIME_SERVER_FALLBACK); the calendar needs one set at run time");
 
     setupApplication();
 

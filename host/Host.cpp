@@ -18,19 +18,28 @@
 #include <typeinfo>
 
 #include "AppDelegate.h"
+#include "GameLog.h"
 #include "HostOptions.h"
+#include "LoopbackDateServer.h"
+#include "SampleProfiles.h"
 #include "SimulatedJavaSide.h"
 #include "StageTerminal.h"
+#include "StartScreen.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Recorder.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/director/Director.h"
 #include "engine/director/FadeTransition.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "game/StagePlay.h"
 #include "engine/testing/TempDir.h"
 #include "engine/testing/TouchInjector.h"
+#include "game/StagePlay.h"
+#include "utils/QMHttpManager.h"
 #include "utils/QMNetworkTime.h"
 
 namespace fs = std::filesystem;
@@ -112,11 +121,11 @@ private:
     engine::RefPtr<engine::Scene> last_;
 };
 
-// Hands the scripted touches and the title tap to the game between frames, and prints each one.
+// Hands the scripted touches and the title taps to the game between frames, and prints each one.
 class TouchDriver {
 public:
     TouchDriver(const HostOptions& options, std::ostream& out)
-        : tapTitle_(options.tapTitle), script_(options.touches), out_(out) {}
+        : tapTitle_(options.tapTitle), tapLogin_(options.tapLogin), script_(options.touches), out_(out) {}
 
     // Everything due at the director's virtual time, before the next frame.
     void deliver() {
@@ -124,19 +133,37 @@ public:
         const double now = director->getVirtualTime();
         for (; next_ < script_.size() && script_[next_].time <= now + 1e-9; ++next_)
             play(script_[next_], now);
-        const engine::Scene* running = director->getRunningScene();
-        if (tapTitle_ && !titleTapped_ && running != nullptr && !director->isTransitionRunning() &&
-            running->getName() == kTitleScene) {
-            titleTapped_ = true;
-            const engine::Size win = director->getWinSize();
-            play(ScriptedTouch{now, ScriptedTouch::Kind::Tap, 0, win.width / 2, win.height / 2}, now);
+        engine::Scene* running = director->getRunningScene();
+        if ((!tapTitle_ && !tapLogin_) || titleTapped_ || running == nullptr ||
+            director->isTransitionRunning() || running->getName() != kTitleScene)
+            return;
+        titleTapped_ = true;
+        const engine::Size win = director->getWinSize();
+        engine::Vec2 at(win.width / 2, win.height / 2);
+        if (tapLogin_) {
+            const engine::Node* login = loginButton(running);
+            if (login != nullptr)
+                at = login->convertToWorldSpaceAR(engine::Vec2::ZERO);
+            else
+                out_ << "touch: the title shows no login button; a tap on its middle instead" << std::endl;
         }
+        play(ScriptedTouch{now, ScriptedTouch::Kind::Tap, 0, at.x, at.y}, now);
     }
 
 private:
     static constexpr const char* kTitleScene = "StartScreen scene";
+    static constexpr const char* kLoginButton = "loginBtn";
     // Taps use an id outside the script's 0..99, so they never cut a scripted touch short.
     static constexpr int kTapId = 100;
+
+    static const engine::Node* loginButton(const engine::Scene* title) {
+        for (engine::Node* child : title->getChildren()) {
+            const auto* screen = dynamic_cast<const StartScreen*>(child);
+            if (screen != nullptr && screen->getMenu() != nullptr)
+                return screen->getMenu()->getChildByName(kLoginButton);
+        }
+        return nullptr;
+    }
 
     void play(const ScriptedTouch& touch, double now) {
         static const char* const kNames[] = {"tap", "down", "move", "up"};
@@ -167,6 +194,7 @@ private:
     }
 
     bool tapTitle_;
+    bool tapLogin_;
     bool titleTapped_ = false;
     const std::vector<ScriptedTouch>& script_;
     size_t next_ = 0;
@@ -174,11 +202,67 @@ private:
     std::ostream& out_;
 };
 
+// In virtual time the loopback date answers in real milliseconds while frames fly by: before a
+// frame, it waits (a bounded real time per batch of requests) until an open HTTP request's answer
+// is in the task queue, so the game's time-outs count virtual time only.
+class HttpSettle {
+public:
+    void beforeFrame() {
+        const std::shared_ptr<QMHttpManager> http = QMHttpManager::SharedInstance();
+        if (!http || http->getOpenRequestCount() == 0) {
+            budget_ = kBudget;
+            return;
+        }
+        while (budget_.count() > 0 && http->getOpenRequestCount() > 0 && engine::TaskQueue::size() == 0) {
+            std::this_thread::sleep_for(kPoll);
+            budget_ -= kPoll;
+        }
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kBudget{3000};
+    static constexpr std::chrono::milliseconds kPoll{1};
+    std::chrono::milliseconds budget_ = kBudget;
+};
+
+// What a phone shows outside the game (opened links, scheduled notifications) goes to the simulated
+// side's activity log; the recorder is emptied each frame, so a long run does not grow.
+void handOverRecords(SimulatedJavaSide& javaSide) {
+    engine::Recorder& recorder = engine::Recorder::get();
+    for (const engine::RecordedCall& call : recorder.calls()) {
+        if (call.facility == "url" && !call.args.empty())
+            javaSide.recordActivity("url", call.args[0].asString());
+        else if (call.facility == "notification" && call.op == "show" && call.args.size() >= 4)
+            javaSide.recordActivity("notification", "#" + std::to_string(call.args[3].asInt()) + " at " +
+                                                        std::to_string(call.args[2].asInt()) + ": " +
+                                                        call.args[0].asString());
+        else if (call.facility == "notification" && call.op == "cancel" && !call.args.empty())
+            javaSide.recordActivity("notification",
+                                    "#" + std::to_string(call.args[0].asInt()) + " cancelled");
+    }
+    recorder.clear();
+}
+
+// The duties of the host around each frame.
+struct FrameDuties {
+    SimulatedJavaSide& javaSide;
+    LoopbackDateServer* dateServer;
+    SceneWatcher& watcher;
+    uint64_t frames = 0;
+
+    void afterFrame() {
+        ++frames;
+        if (dateServer != nullptr)
+            dateServer->setNow(engine::Clock::get().nowUnixSeconds());
+        handOverRecords(javaSide);
+        watcher.check();
+    }
+};
+
 constexpr double kDefaultStageSeconds = 1800.0;
 
 // --play-stage: the stage instead of the splash, played in virtual time by a person or the bot.
-int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream& out, SceneWatcher& watcher,
-                      SimulatedJavaSide& javaSide, uint64_t& frames) {
+int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream& out, FrameDuties& duties) {
     std::string zone;
     int index = -1;
     std::string error;
@@ -188,18 +272,36 @@ int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream
         return 2;
     }
     engine::Director* director = engine::Director::getInstance();
+    HttpSettle settle;
     auto frame = [&] {
+        settle.beforeFrame();
         director->step(static_cast<float>(kFrame));
-        ++frames;
-        watcher.check();
+        duties.afterFrame();
     };
     const double seconds = options.seconds >= 0 ? options.seconds : kDefaultStageSeconds;
-    const int code = playStageInTerminal(stage, options.bot, static_cast<float>(seconds), in, out, frame);
+    const int code =
+        playStageInTerminal(stage, options.bot, static_cast<float>(seconds), in, out, frame, options.colour);
     char summary[96];
     std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
-                  static_cast<unsigned long long>(frames));
+                  static_cast<unsigned long long>(duties.frames));
     out << "glimmerfin: " << summary << "; exit " << code << std::endl;
     return code;
+}
+
+// The trusted-time servers: the ones given, else the host's loopback server (the build's fallback
+// stays its fallback). One log line when the build names none.
+void chooseTimeServers(const HostOptions& options, const LoopbackDateServer* dateServer) {
+    QMNetworkTime* time = QMNetworkTime::Instance();
+    if (!options.timeServers.empty()) {
+        const std::string fallback =
+            options.timeServers.size() > 1 ? options.timeServers[1] : time->getFallbackServer();
+        time->setServers(options.timeServers[0], fallback);
+    } else if (dateServer != nullptr && dateServer->isRunning()) {
+        time->setServers(dateServer->url(), time->getFallbackServer());
+    } else {
+        engine::logLine(
+            "glimmerfin: the loopback date server could not start; the build's time servers stay");
+    }
 }
 
 }  // namespace
@@ -257,17 +359,44 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
         return 2;
     }
     writable = fs::absolute(writable).lexically_normal().string();
+    if (writable.back() != '/')
+        writable += '/';
+    const std::string profile = options.profile.empty() ? "new" : options.profile;
+    if (profile != "new" && !profiles::hasNoPlayer(writable)) {
+        out << "glimmerfin: the writable folder holds a player already; --profile " << profile
+            << " starts in a fresh or empty one (--fresh, or a new --writable folder)" << std::endl;
+        return 2;
+    }
+    std::string cloud;
+    if (!options.cloud.empty()) {
+        fs::create_directories(options.cloud, ec);
+        if (ec || !fs::is_directory(options.cloud)) {
+            out << "glimmerfin: cannot use the cloud folder " << options.cloud << std::endl;
+            return 2;
+        }
+        cloud = fs::absolute(options.cloud).lexically_normal().string();
+    }
+
+    // From here on the game's log goes to its file.
+    GameLog gameLog(writable, options.verbose);
+    // What the library's load hook does on the device before the application object exists.
+    engine::logLine("glimmerfin: native library loaded");
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(assets);
     files->setWritablePath(writable);
 
-    if (!options.timeServers.empty()) {
-        QMNetworkTime* time = QMNetworkTime::Instance();
-        const std::string fallback =
-            options.timeServers.size() > 1 ? options.timeServers[1] : time->getFallbackServer();
-        time->setServers(options.timeServers[0], fallback);
+    const bool virtualTime = options.fast || !options.playStage.empty();
+    std::unique_ptr<engine::VirtualClock> clock;
+    if (virtualTime) {
+        clock = std::make_unique<engine::VirtualClock>();
+        clock->setNow(engine::SystemClock().nowUnixSeconds());
     }
+    const double startTime = clock ? clock->nowUnixSeconds() : engine::SystemClock().nowUnixSeconds();
+    std::optional<LoopbackDateServer> dateServer;
+    if (options.timeServers.empty())
+        dateServer.emplace(startTime);
+    chooseTimeServers(options, dateServer ? &*dateServer : nullptr);
 
     const double seconds = options.seconds >= 0 ? options.seconds : (options.fast ? kDefaultFastSeconds : -1);
     out << "glimmerfin: assets " << assets << std::endl;
@@ -280,6 +409,9 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     if (seconds >= 0 && options.playStage.empty())
         out << ", " << seconds << " s";
     out << std::endl;
+    out << "glimmerfin: " << (options.offline ? "offline" : "online") << ", profile " << profile
+        << (cloud.empty() ? "" : ", cloud " + cloud) << (options.storeDeclines ? ", the store declines" : "")
+        << std::endl;
 
     const bool playStage = !options.playStage.empty();
     if (playStage || options.seeded) {
@@ -292,8 +424,16 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     engine::Director* director = engine::Director::getInstance();
     SimulatedJavaSide::Options sideOptions;
     sideOptions.folder = writable + "javaside/";
-    sideOptions.offline = true;
-    SimulatedJavaSide javaSide(sideOptions, [&out](const std::string& line) { out << line << std::endl; });
+    sideOptions.cloudFolder = cloud;
+    sideOptions.offline = options.offline;
+    sideOptions.storeDeclines = options.storeDeclines;
+    SimulatedJavaSide javaSide(
+        sideOptions,
+        [&out, &options](const std::string& line) {
+            if (options.verbose)
+                out << line << std::endl;
+        },
+        [&out](const std::string& line) { out << "phone: " << line << std::endl; });
     // As the platform glue does it: the application object first, then the view, then the launch.
     AppDelegate app;
     engine::GLView* view = engine::GLView::createWithFrameSize(
@@ -304,11 +444,8 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
         return 1;
     }
     director->setOpenGLView(view);
-    if (options.fast || playStage) {
-        auto clock = std::make_unique<engine::VirtualClock>();
-        clock->setNow(engine::SystemClock().nowUnixSeconds());
+    if (clock)
         engine::Clock::install(std::move(clock));
-    }
 
     SceneWatcher watcher(out);
     TouchDriver touches(options, out);
@@ -316,10 +453,14 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
         out << "glimmerfin: the launch failed" << std::endl;
         return 1;
     }
+    if (!profiles::install(profile, javaSide)) {
+        out << "glimmerfin: no sample player " << profile << std::endl;
+        return 2;
+    }
 
-    uint64_t frames = 0;
+    FrameDuties duties{javaSide, dateServer ? &*dateServer : nullptr, watcher};
     if (playStage) {
-        const int code = playCampaignStage(options, in, out, watcher, javaSide, frames);
+        const int code = playCampaignStage(options, in, out, duties);
         watcher.forget();
         director->reset();
         return code;
@@ -328,25 +469,25 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     if (options.fast) {
+        HttpSettle settle;
         const auto steps = static_cast<uint64_t>(std::ceil(seconds / kFrame - 1e-6));
         for (uint64_t i = 0; i < steps && !g_interrupted; ++i) {
             touches.deliver();
+            settle.beforeFrame();
             director->step(static_cast<float>(kFrame));
-            ++frames;
-                watcher.check();
+            duties.afterFrame();
         }
     } else {
-        using clock = std::chrono::steady_clock;
-        const auto start = clock::now();
+        using steady = std::chrono::steady_clock;
+        const auto start = steady::now();
         auto next = start;
         while (!g_interrupted) {
-            const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+            const double elapsed = std::chrono::duration<double>(steady::now() - start).count();
             if (seconds >= 0 && elapsed >= seconds)
                 break;
             touches.deliver();
             director->mainLoop();
-            ++frames;
-                watcher.check();
+            duties.afterFrame();
             next += std::chrono::microseconds(static_cast<int64_t>(director->getAnimationInterval() * 1e6));
             std::this_thread::sleep_until(next);
         }
@@ -356,7 +497,7 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
 
     char summary[96];
     std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
-                  static_cast<unsigned long long>(frames));
+                  static_cast<unsigned long long>(duties.frames));
     out << "glimmerfin: " << summary << (g_interrupted ? " (interrupted)" : "") << "; exit 0" << std::endl;
 
     // The scenes go before the folders and the Java side they may still use.

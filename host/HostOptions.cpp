@@ -153,6 +153,30 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
             out.fast = true;
         } else if (a == "--tap-title") {
             out.tapTitle = true;
+        } else if (a == "--tap-login") {
+            out.tapLogin = true;
+        } else if (a == "--offline") {
+            out.offline = true;
+        } else if (a == "--store-declines") {
+            out.storeDeclines = true;
+        } else if (a == "--verbose" || a == "-v") {
+            out.verbose = true;
+        } else if (a == "--no-color") {
+            out.noColor = true;
+        } else if (a == "--cloud") {
+            if (!value(out.cloud))
+                return false;
+            if (out.cloud.empty()) {
+                error = "--cloud takes a folder";
+                return false;
+            }
+        } else if (a == "--profile") {
+            if (!value(out.profile))
+                return false;
+            if (out.profile != "new" && out.profile != "midgame") {
+                error = "--profile is \"new\" or \"midgame\"";
+                return false;
+            }
         } else if (a == "--touches") {
             if (!value(out.touchesFile))
                 return false;
@@ -224,31 +248,65 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         error = "--bot plays a stage: give --play-stage ZONE:INDEX";
         return false;
     }
-    if (!out.playStage.empty() && (out.tapTitle || !out.touchesFile.empty())) {
+    if (!out.playStage.empty() && (out.tapTitle || out.tapLogin || !out.touchesFile.empty())) {
         error = "--play-stage opens the stage at once: no title to tap and no scripted touches";
+        return false;
+    }
+    if (out.tapTitle && out.tapLogin) {
+        error = "--tap-title and --tap-login are two ways past the title: give one";
+        return false;
+    }
+    if (out.offline && !out.cloud.empty()) {
+        error = "--offline never reaches the cloud: --cloud has no use with it";
+        return false;
+    }
+    if (out.offline && out.profile == "midgame") {
+        error = "--profile midgame is a logged-in player: not with --offline";
         return false;
     }
     return true;
 }
 
+bool HostOptions::wantsColour(bool noColorOption, bool stdoutIsTerminal, const char* noColorVariable) {
+    const bool noColorSet = noColorVariable != nullptr && *noColorVariable != '\0';
+    return stdoutIsTerminal && !noColorOption && !noColorSet;
+}
+
 std::string HostOptions::usage() {
     return "Usage: glimmerfin [options]\n"
-           "Runs the game headless on a desktop: launch, then the main loop. It prints the scenes it\n"
-           "enters and the messages to and from the simulated Java side (\"bridge>\" sent, \"bridge<\"\n"
-           "replies), and exits with 0. The game's own log goes to standard error.\n"
+           "Runs the game headless on a desktop: launch, then the main loop, as on a phone whose app is\n"
+           "simulated. It prints the scenes it enters, the touches it plays, the board, the moves and the\n"
+           "results, and exits with 0. The game's own log goes to \"glimmerfin.log\" in the writable folder\n"
+           "(the run before keeps \"glimmerfin.log.1\").\n"
+           "\n"
+           "The phone's app (its simulated Java side) answers online: the login is a sample person with\n"
+           "sample friends, their mail, arena seasons and a store; its state lives in \"javaside/\" in the\n"
+           "writable folder, the cloud's in \"javaside/cloud/\" unless --cloud names a shared one. The "
+           "trusted\n"
+           "date comes from a loopback server of the host's own.\n"
            "\n"
            "  --assets DIR        the built asset folder (default: \"assets\" beside the executable,\n"
            "                      or the build's \"assets\" one folder up)\n"
            "  --writable DIR      the player's folder (default: $XDG_DATA_HOME/glimmerfin or\n"
            "                      ~/.local/share/glimmerfin)\n"
            "  --fresh             use a new temporary writable folder, removed at exit\n"
+           "  --profile NAME      start from a sample player, in a writable folder with no player yet:\n"
+           "                        new      a fresh start (the default)\n"
+           "                        midgame  logged in, with the sample friends, the first zones done, a\n"
+           "                                 team of six (one pet per colour), a dozen pets in the box,\n"
+           "                                 gems and beans, and a friend's pet borrowed\n"
+           "  --offline           the app answers as for a player who never logs in\n"
+           "  --cloud DIR         the cloud folder; a second writable folder with the same cloud logs in\n"
+           "                      as a new phone and restores the player\n"
+           "  --store-declines    every purchase fails\n"
            "  --frame WxH         screen size in pixels (default 640x960)\n"
            "  --fast              step virtual time as fast as possible (default: real time)\n"
            "  --seconds N         stop after N seconds (default: 5 with --fast, else until Ctrl-C; with\n"
            "                      --play-stage the most virtual seconds the stage may take, default 1800)\n"
-           "  --time-server URL   the trusted-time server; a second one is its fallback (https, or\n"
-           "                      http on a loopback host; default: the build settings)\n"
+           "  --time-server URL   the trusted-time server instead of the loopback one; a second one is its\n"
+           "                      fallback (https, or http on a loopback host)\n"
            "  --tap-title         one tap on the middle of the title screen once it runs\n"
+           "  --tap-login         one tap on the title's login button once it shows (the player logs in)\n"
            "  --touches FILE      scripted touches, one a line, at virtual seconds since launch, in\n"
            "                      design points (origin at the bottom left; 320 x 480 on a 2:3 frame):\n"
            "                        t=<seconds> tap <x> <y>\n"
@@ -265,8 +323,14 @@ std::string HostOptions::usage() {
            "                        board, help, quit  print again, list these, stop\n"
            "                      The stage runs in virtual time: its clock moves only while the board "
            "does.\n"
+           "                      The team is the player's: with --profile midgame, its six pets.\n"
            "  --bot               with --play-stage: the bot plays, printing each move and the result\n"
            "  --seed N            seed the game's random numbers, so a run repeats (default: drawn, and\n"
            "                      printed with --play-stage)\n"
+           "  --no-color          no colour on the board (also when NO_COLOR is set); colour is used only\n"
+           "                      when standard output is a terminal\n"
+           "  --verbose, -v       also print the messages to and from the app (\"bridge>\" sent, "
+           "\"bridge<\"\n"
+           "                      answers) and copy the game's log to standard error\n"
            "  --help              this text\n";
 }

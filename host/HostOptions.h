@@ -25,17 +25,27 @@ struct HostOptions {
     double seconds = -1;                   // < 0: until interrupted (real time) or 5 s (fast)
     std::vector<std::string> timeServers;  // primary, then fallback
     bool tapTitle = false;                 // one tap on the title screen once it runs
+    bool tapLogin = false;                 // one tap on the title's login button once it shows
     std::string touchesFile;
     std::vector<ScriptedTouch> touches;  // read from touchesFile, in time order
     std::string playStage;               // "ZONE:INDEX": play that campaign stage instead of the game
     bool bot = false;                    // with playStage: the bot plays, not the terminal
     bool seeded = false;                 // a seed was given
     uint32_t seed = 0;                   // the game's random numbers and random device
+    bool offline = false;                // the simulated Java side answers as for a player never logged in
+    std::string cloud;                   // the cloud folder; empty: one inside the writable folder
+    bool storeDeclines = false;          // every purchase fails
+    std::string profile;                 // a sample player to start from ("new", "midgame"); empty: none
+    bool verbose = false;  // bridge traffic on standard output, the game's log on standard error
+    bool noColor = false;
+    bool colour = false;  // colour the text board (main decides: see wantsColour)
     bool help = false;
 
     // False with a message for an unknown option or a bad value.
     static bool parse(const std::vector<std::string>& args, HostOptions& out, std::string& error);
     static std::string usage();
+    // Colour only on a terminal, unless --no-color is given or NO_COLOR is set and not empty.
+    static bool wantsColour(bool noColorOption, bool stdoutIsTerminal, const char* noColorVariable);
     // Lines "t=<seconds> tap <x> <y>" or "t=<seconds> down|move|up <id> <x> <y>"; blank lines and
     // lines starting with "#" are skipped. Times must not decrease. False with the line's number.
     static bool parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& out,

@@ -74,8 +74,8 @@ std::string fullName(const javaside::SampleFriend& f) {
 
 }  // namespace
 
-SimulatedJavaSide::SimulatedJavaSide(Options options, Report report)
-    : options_(std::move(options)), report_(std::move(report)) {
+SimulatedJavaSide::SimulatedJavaSide(Options options, Report report, Report notice)
+    : options_(std::move(options)), report_(std::move(report)), notice_(std::move(notice)) {
     if (!options_.folder.empty() && options_.folder.back() != '/')
         options_.folder += '/';
     account_ = std::make_unique<javaside::Account>(options_.folder + "facebook.json");
@@ -184,8 +184,13 @@ std::vector<Answer> SimulatedJavaSide::answer(const std::string& m, const ValueM
     }
     if (m == "queryForProducts")
         return {reply("afterProductsLoaded", store_->prices(listOf(p, "productIds")))};
-    if (m == "purchaseProduct")
-        return {reply("afterProductPurchased", store_->purchase(textOf(p, "productId"), now()))};
+    if (m == "purchaseProduct") {
+        ValueMap outcome = store_->purchase(textOf(p, "productId"), now());
+        notify(flagOf(outcome, "success") ? "the store sells " + textOf(p, "productId") + " (order " +
+                                                textOf(outcome, "orderId") + ")"
+                                          : "the store declines " + textOf(p, "productId"));
+        return {reply("afterProductPurchased", std::move(outcome))};
+    }
     if (m == "getMonthlyStampEntryParseInYearMonth")
         return {reply("fetchedMonthlyStampEntryParseInYearMonth",
                       ValueMap{{"StampsDesc", javaside::monthTable(textOf(p, "yearMonth"))}})};
@@ -330,6 +335,7 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     if (m == "loginFacebook") {
         account_->logIn();
         const javaside::Identity& who = javaside::Account::sampleIdentity();
+        notify("logged in to Facebook as " + who.name + " (the sample person)");
         return {reply("fbLoginCallback", ValueMap{{"success", Value(true)},
                                                   {"isNew", Value(!cloud_->hasPlayer(who.id))},
                                                   {"fbId", Value(who.id)},
@@ -341,6 +347,7 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     }
     if (m == "logoutFacebook") {
         account_->logOut();
+        notify("logged out of Facebook");
         return {};
     }
     if (m == "loadPlayerData") {
@@ -351,12 +358,19 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
             cloud_->restoreGameState(
                 me, engine::FileUtils::getInstance()->getWritablePath() + ParseHelper::kGameStateFile);
         };
-        return {Answer{"afterOnlineDataLoaded", cloud_->loadPlayer(me), prepare}};
+        Value saved = cloud_->loadPlayer(me);
+        notify(saved.isNull() ? "the cloud holds no save of this player"
+                              : "the cloud restores the player's save");
+        return {Answer{"afterOnlineDataLoaded", std::move(saved), prepare}};
     }
     if (m == "savePlayerData") {
-        if (!me.empty())
+        if (!me.empty()) {
             cloud_->savePlayer(
                 me, p, engine::FileUtils::getInstance()->getWritablePath() + ParseHelper::kGameStateFile);
+            if (!uploadNoticed_)
+                notify("the player's save is in the cloud (again after every visit of the world map)");
+            uploadNoticed_ = true;
+        }
         return {};
     }
     if (m == "saveArenaProgress") {
@@ -408,9 +422,21 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     }
     if (m == "askFriendForKey" || m == "askFriendForLife")
         return me.empty() ? answerOffline(m, p) : askFriends(m, p);
+    // The seasons and the all-players ranking are public.
+    if (m == "fetchLatestArenaLevel")
+        return {reply("fetchLatestArenaLevelProcessed",
+                      ValueMap{{"success", Value(true)}, {"ArenaLevel", Value(seasons_->latestLevel(at))}})};
+    if (m == "getGlobalPlayerArenaWithSeason") {
+        const ValueVector rows = seasons_->rows(intOf(p, "season"), {}, at);
+        return {reply("getGlobalPlayerArenaWithSeasonProcessed",
+                      ValueMap{{"success", Value(true)},
+                               {"PlayerArenaList", Value(rows)},
+                               {"PlayerStatusList", Value(seasons_->statuses(rows, at))},
+                               {"callerName", Value(textOf(p, "callerName"))}})};
+    }
     if (me.empty())
         return answerOffline(m, p);
-    // Mail and arena: logged in only.
+    // Mail, the friends' ranking and the best season: logged in only.
     if (m == "messageTrashDeleteMsg") {
         mail_->remove(me, stringsOf(listOf(p, "ObjectIdList")));
         return {reply("afterMessageTrashDumped", ValueMap{{"success", Value(true)}})};
@@ -432,17 +458,6 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
                         textOf(message, "messageType"), at);
         }
         return {reply("afterMessageSent", ValueMap{{"success", Value(true)}})};
-    }
-    if (m == "fetchLatestArenaLevel")
-        return {reply("fetchLatestArenaLevelProcessed",
-                      ValueMap{{"success", Value(true)}, {"ArenaLevel", Value(seasons_->latestLevel(at))}})};
-    if (m == "getGlobalPlayerArenaWithSeason") {
-        const ValueVector rows = seasons_->rows(intOf(p, "season"), {}, at);
-        return {reply("getGlobalPlayerArenaWithSeasonProcessed",
-                      ValueMap{{"success", Value(true)},
-                               {"PlayerArenaList", Value(rows)},
-                               {"PlayerStatusList", Value(seasons_->statuses(rows, at))},
-                               {"callerName", Value(textOf(p, "callerName"))}})};
     }
     if (m == "getPlayerArenaFriendOnlyWithSeason") {
         std::vector<std::string> ids = stringsOf(listOf(p, "FriendAndSelfIdList"));

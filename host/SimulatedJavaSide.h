@@ -37,8 +37,9 @@ public:
     using Report = std::function<void(const std::string& line)>;
 
     // Installs itself as the bridge's transport; `report` gets "bridge> <json>" for each message and
-    // "bridge< <name> <value>" for each delivered answer.
-    SimulatedJavaSide(Options options, Report report);
+    // "bridge< <name> <value>" for each delivered answer, `notice` a line for what the person would
+    // see the phone do outside the game (a login, a cloud restore, a purchase).
+    SimulatedJavaSide(Options options, Report report, Report notice = nullptr);
     ~SimulatedJavaSide() override;
     SimulatedJavaSide(const SimulatedJavaSide&) = delete;
     SimulatedJavaSide& operator=(const SimulatedJavaSide&) = delete;
@@ -83,8 +84,15 @@ private:
     void pump();
     double now() const;
 
+    void notify(const std::string& line) const {
+        if (notice_)
+            notice_(line);
+    }
+
     Options options_;
     Report report_;
+    Report notice_;
+    bool uploadNoticed_ = false;
     std::unique_ptr<javaside::Account> account_;
     std::unique_ptr<javaside::Cloud> cloud_;
     std::unique_ptr<javaside::Mail> mail_;

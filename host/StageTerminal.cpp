@@ -10,9 +10,9 @@
 #include "data/EnemyMember.h"
 #include "data/LevelZoneObjectiveString.h"
 #include "engine/director/Director.h"
+#include "engine/testing/Stepper.h"
 #include "game/StagePlay.h"
 #include "stage/StageScreen.h"
-#include "engine/testing/Stepper.h"
 
 namespace {
 
@@ -145,13 +145,39 @@ bool cellsOf(const std::vector<std::string>& names, std::vector<CellVec2>& cells
     return true;
 }
 
-void printBoard(std::ostream& out, const gftest::CampaignStage& stage) {
-    out << boardText(*stage.board()) << stageStatus(stage) << std::endl;
+void printBoard(std::ostream& out, const gftest::CampaignStage& stage, bool colour) {
+    out << boardText(*stage.board(), colour) << stageStatus(stage) << std::endl;
+}
+
+// The terminal colour of a gem letter (either case); null for any other character.
+const char* colourOf(char letter) {
+    switch (lower(letter)) {
+        case 'r':
+            return "31";
+        case 'o':
+            return "38;5;208";
+        case 'y':
+            return "33";
+        case 'g':
+            return "32";
+        case 'b':
+            return "34";
+        case 'p':
+            return "35";
+        default:
+            return nullptr;
+    }
+}
+
+std::string painted(char c, const char* code, bool bold = false) {
+    if (code == nullptr)
+        return std::string(1, c);
+    return std::string("\x1b[") + (bold ? "1;" : "") + code + "m" + c + "\x1b[0m";
 }
 
 }  // namespace
 
-std::string boardText(const StageMap& board) {
+std::string boardText(const StageMap& board, bool colour) {
     std::ostringstream text;
     text << "    ";
     for (char column = 'a'; column <= 'i'; ++column)
@@ -167,7 +193,19 @@ std::string boardText(const StageMap& board) {
             }
             const std::pair<char, char> piece = pieceOf(*cell);
             const char sludge = cell->getSludgeLv() == 1 ? '~' : cell->getSludgeLv() >= 2 ? '!' : ' ';
-            text << ' ' << piece.first << piece.second << sludge;
+            if (!colour) {
+                text << ' ' << piece.first << piece.second << sludge;
+                continue;
+            }
+            const bool coloured = cell->isColorGem() || cell->isIce() || cell->isPet();
+            const bool foe = piece.first == 'E' || piece.first == 'X';
+            text << ' '
+                 << painted(piece.first,
+                            foe        ? "31"
+                            : coloured ? colourOf(piece.first)
+                                       : nullptr,
+                            foe || cell->isPet())
+                 << painted(piece.second, piece.first == '#' ? colourOf(piece.second) : nullptr) << sludge;
         }
         text << "\n";
     }
@@ -264,7 +302,7 @@ std::string stageCommandHelp() {
 }
 
 int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds, std::istream& in,
-                        std::ostream& out, const std::function<void()>& frame) {
+                        std::ostream& out, const std::function<void()>& frame, bool colour) {
     StageMap* board = stage.board();
     StageScreen* screen = stage.screen();
     const LevelZone::StageInfo& info = screen->getStageInfo();
@@ -281,7 +319,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
         limits.totalSeconds = maxSeconds;
         if (player.runUntil([board] { return board->isRunning(); }, 1.0f) &&
             player.waitForPlayer(*board, kMoveSettleSeconds, [&stage] { return stage.ended(); })) {
-            printBoard(out, stage);
+            printBoard(out, stage, colour);
             out << boardLegend();
         }
         const gftest::PlayOutcome outcome =
@@ -289,7 +327,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
                 out << gftest::describeMove(r) << std::endl;
                 return true;
             });
-        printBoard(out, stage);
+        printBoard(out, stage, colour);
         out << gftest::describeResult(stage) << std::endl;
         if (outcome != gftest::PlayOutcome::Ended) {
             out << "glimmerfin: the bot stopped: " << gftest::outcomeName(outcome) << std::endl;
@@ -306,7 +344,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
     bool quit = false;
     while (!quit) {
         if (!player.waitForPlayer(*board, kMoveSettleSeconds, ended)) {
-            printBoard(out, stage);
+            printBoard(out, stage, colour);
             out << "glimmerfin: the board did not settle within " << kMoveSettleSeconds << " s" << std::endl;
             return 1;
         }
@@ -316,7 +354,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
             out << "glimmerfin: the stage took longer than " << maxSeconds << " s" << std::endl;
             return 1;
         }
-        printBoard(out, stage);
+        printBoard(out, stage, colour);
         for (;;) {
             out << "move> " << std::flush;
             std::string line;
@@ -334,7 +372,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
                 continue;
             if (command.kind == StageCommand::Kind::Board) {
                 out << boardLegend();
-                printBoard(out, stage);
+                printBoard(out, stage, colour);
                 continue;
             }
             if (command.kind == StageCommand::Kind::Help) {
@@ -355,7 +393,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
             out << "you: " << move.describe() << std::endl;
             const bool whole = player.play(*board, move);
             if (!player.waitForPlayer(*board, kMoveSettleSeconds, ended)) {
-                printBoard(out, stage);
+                printBoard(out, stage, colour);
                 out << "glimmerfin: the board did not settle within " << kMoveSettleSeconds << " s"
                     << std::endl;
                 return 1;
@@ -370,7 +408,7 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
             break;
         }
     }
-    printBoard(out, stage);
+    printBoard(out, stage, colour);
     if (quit && !ended()) {
         out << "result: quit with the stage running" << std::endl;
         return 0;

@@ -12,8 +12,9 @@ class CampaignStage;
 }
 
 // The board as text: a column header "a".."i", then rows "1".."9", three characters a cell (the
-// piece, a mark, the sludge under it).
-std::string boardText(const StageMap& board);
+// piece, a mark, the sludge under it). With colour, gems and pets take their colour's terminal
+// colour, enemies and the boss show red on black.
+std::string boardText(const StageMap& board, bool colour = false);
 // What the characters of boardText mean.
 std::string boardLegend();
 // Score, moves or seconds left, the objective and what is left of it.
@@ -34,4 +35,4 @@ std::string stageCommandHelp();
 // played as touches; `frame` runs one frame of the host. Returns the exit code: 0 when the stage
 // ended or the person quit, 1 when the board stalled or the time bound came first.
 int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds, std::istream& in,
-                        std::ostream& out, const std::function<void()>& frame);
+                        std::ostream& out, const std::function<void()>& frame, bool colour = false);

@@ -1,10 +1,12 @@
+#include <unistd.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "Host.h"
 #include "HostOptions.h"
-#include "engine/base/Log.h"
 
 int main(int argc, char** argv) {
     HostOptions options;
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
         std::cout << HostOptions::usage();
         return 0;
     }
-    // What the library's load hook does on the device before the application object exists.
-    engine::logLine("glimmerfin: native library loaded");
+    options.colour =
+        HostOptions::wantsColour(options.noColor, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"));
     return runHost(options, std::cout);
 }

@@ -1,53 +1,27 @@
 // The host's --play-stage: a campaign stage played in the terminal through standard input, or by the
 // bot to its result.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "HostRun.h"
 #include "StageTerminal.h"
-#include "testing/TempDir.h"
 
 namespace {
 
-struct HostRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;  // standard output
-};
+using hosttest::HostRun;
+using hosttest::joined;
 
 // The host on the built asset folder with a fresh writable folder; standard input from `input`.
-HostRun runStage(const std::string& args, const std::string& input = "") {
-    engine::testing::TempDir dir("gf-stage");
-    const std::string inputFile = dir.file("input.txt");
-    std::ofstream(inputFile) << input;
-    const std::string command = std::string("'") + GF_HOST_BINARY + "' --assets '" + GF_BUILT_ASSETS_DIR +
-                                "' --fresh " + args + " < '" + inputFile + "' 2>/dev/null";
-    HostRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
-        text.append(buf, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        run.lines.push_back(line);
-    return run;
-}
-
-std::string joined(const HostRun& run) {
-    std::string all;
-    for (const auto& l : run.lines)
-        all += l + "\n";
-    return all;
+HostRun runStage(const std::string& args, const std::string& input = "", bool terminal = false,
+                 const std::string& environment = "") {
+    hosttest::RunOptions options;
+    options.input = input;
+    options.terminal = terminal;
+    options.environment = environment;
+    return hosttest::runOnAssets("--fresh " + args, options);
 }
 
 // Lines that start with the prefix (after any "move> " prompts), in order.
@@ -184,26 +158,91 @@ TEST(HostStageTest, ReadsEveryFormOfAMove) {
     }
 }
 
-// The second command of `make run`, as the Makefile gives it.
-std::string makeRunStageArgs() {
-    std::ifstream in(std::filesystem::path(GF_SOURCE_ASSETS_DIR).parent_path() / "Makefile");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("STAGE_ARGS ?=", 0) == 0)
-            return line.substr(std::string("STAGE_ARGS ?=").size());
+// The pieces of every board printed, one character a cell (colours taken out).
+std::vector<char> boardPieces(const HostRun& run) {
+    std::vector<char> pieces;
+    for (std::string line : run.lines) {
+        while (line.rfind("move> ", 0) == 0)
+            line = line.substr(6);
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\x1b') {
+                i = line.find('m', i);
+                if (i == std::string::npos)
+                    break;
+                continue;
+            }
+            plain += line[i];
+        }
+        if (plain.size() < 4 || plain[0] != ' ' || plain[1] < '1' || plain[1] > '9' ||
+            plain.substr(2, 2) != "  ")
+            continue;
+        // " 1  " then four characters a cell: a blank, the piece, its mark, the sludge.
+        for (size_t cell = 4; cell + 1 < plain.size(); cell += 4)
+            pieces.push_back(plain[cell + 1]);
     }
-    return "";
+    return pieces;
 }
 
-TEST(HostStageTest, MakeRunPlaysTheFirstCampaignStageWithTheBot) {
+bool hasColour(const HostRun& run) {
+    for (const std::string& line : run.lines) {
+        if (line.find("\x1b[") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(HostStageTest, TheBoardIsColouredOnlyOnATerminalWhenColourIsNotTurnedOff) {
+    const std::string args = "--play-stage prologue1:0 --bot --seed 3 --seconds 20";
+    const HostRun terminal = runStage(args, "", true);
+    ASSERT_EQ(terminal.exitCode, 0) << joined(terminal);
+    EXPECT_TRUE(hasColour(terminal)) << joined(terminal);
+    // The colours change no character of the board.
+    EXPECT_EQ(boardPieces(terminal), boardPieces(runStage(args)));
+
+    EXPECT_FALSE(hasColour(runStage(args))) << "a pipe is no terminal";
+    EXPECT_FALSE(hasColour(runStage(args, "", true, "NO_COLOR=1")));
+    EXPECT_FALSE(hasColour(runStage(args + " --no-color", "", true)));
+}
+
+// Pets of the mid-game sample team (one per colour) summoned onto the board, as the game's log (a
+// copy on standard error with --verbose) says.
+size_t teamPetsSummoned(const HostRun& run) {
+    static const std::vector<std::string> team = {"901", "904", "907", "916", "919", "922"};
+    const std::string mark = "PetSummonHelper::getStagePet pet:";
+    size_t n = 0;
+    for (size_t at = run.errors.find(mark); at != std::string::npos; at = run.errors.find(mark, at + 1)) {
+        const std::string id = run.errors.substr(at + mark.size(), 3);
+        n += std::find(team.begin(), team.end(), id) != team.end();
+    }
+    return n;
+}
+
+// The second command of `make run`, as the Makefile gives it.
+std::string makeRunStageArgs() {
+    return hosttest::makefileArgs("STAGE_ARGS");
+}
+
+TEST(HostStageTest, MakeRunLetsTheBotPlayAnEnemyStageWithTheMidgameTeam) {
     std::string args = makeRunStageArgs();
-    ASSERT_NE(args.find("--play-stage prologue1:0 --bot"), std::string::npos) << args;
+    ASSERT_NE(args.find("--profile midgame"), std::string::npos) << args;
+    ASSERT_NE(args.find("--bot"), std::string::npos) << args;
     // runStage gives its own fresh folder.
     const size_t fresh = args.find("--fresh");
     if (fresh != std::string::npos)
         args.erase(fresh, 7);
-    const HostRun run = runStage(args);
+    const HostRun run = runStage(args + " --verbose");
     ASSERT_EQ(run.exitCode, 0) << joined(run);
     EXPECT_EQ(linesStarting(run, "result: ").size(), 1u) << joined(run);
+    EXPECT_NE(joined(run).find("enemies left"), std::string::npos) << "an enemy stage\n" << joined(run);
+    EXPECT_GT(teamPetsSummoned(run), 0u) << "the team's pets come onto the board\n" << joined(run);
+
+    // A new player has no team: no pet ever shows.
+    std::string newPlayer = args;
+    newPlayer.replace(newPlayer.find("--profile midgame"), 17, "--profile new");
+    const HostRun newRun = runStage(newPlayer + " --verbose");
+    ASSERT_EQ(newRun.exitCode, 0) << joined(newRun);
+    EXPECT_EQ(teamPetsSummoned(newRun), 0u) << joined(newRun);
 }
 
 }  // namespace

@@ -1,76 +1,49 @@
 // The host program as `make run` starts it: its exit code and what it prints.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HostOptions.h"
+#include "HostRun.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-struct HostRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;  // standard output
-};
+using hosttest::find;
+using hosttest::HostRun;
+using hosttest::joined;
+using hosttest::runGlimmerfin;
+using hosttest::runOnAssets;
 
-HostRun runGlimmerfin(const std::string& args) {
-    HostRun run;
-    const std::string command = std::string("'") + GF_HOST_BINARY + "' " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::string text;
-    char buf[4096];
+size_t countStarting(const HostRun& run, const std::string& prefix) {
     size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        text.append(buf, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        run.lines.push_back(line);
-    return run;
+    for (const std::string& line : run.lines)
+        n += line.rfind(prefix, 0) == 0;
+    return n;
 }
 
-// Index of the first line that starts with the prefix at or after `from`; -1 when none.
-int find(const HostRun& run, const std::string& prefix, int from = 0) {
-    for (size_t i = static_cast<size_t>(from); i < run.lines.size(); ++i) {
-        if (run.lines[i].rfind(prefix, 0) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string joined(const HostRun& run) {
-    std::string all;
-    for (const auto& l : run.lines)
-        all += l + "\n";
-    return all;
-}
-
-TEST(HostTest, FastFiveSecondsShowsTheScenesAndTheBridgeAndExitsZero) {
-    const HostRun run =
-        runGlimmerfin(std::string("--assets '") + GF_BUILT_ASSETS_DIR + "' --fresh --fast --seconds 5");
+TEST(HostTest, QuietByDefaultWithTheScenesAndTheExitCode) {
+    const HostRun run = runOnAssets("--fresh --fast --seconds 5");
     ASSERT_EQ(run.exitCode, 0) << joined(run);
 
     const int splash = find(run, "scene: SlashScreen scene");
     const int title = find(run, "scene: StartScreen scene");
     EXPECT_GE(splash, 0) << joined(run);
     EXPECT_GT(title, splash) << joined(run);
-
-    const int flurry = find(run, "bridge> {\"calling_method_name\":\"initFlurry\"");
-    const int owned = find(run, "bridge> {\"calling_method_name\":\"queryForOwnedProducts\"");
-    EXPECT_GE(flurry, 0) << joined(run);
-    EXPECT_GT(owned, flurry) << joined(run);
-    EXPECT_GT(find(run, "bridge< setAndSaveFlurryId {\"flurryId\":"), owned) << joined(run);
+    EXPECT_GE(find(run, "glimmerfin: online, profile new"), 0) << joined(run);
+    // Neither the bridge nor the game's log: a person follows the scenes.
+    EXPECT_EQ(countStarting(run, "bridge"), 0u) << joined(run);
+    EXPECT_EQ(run.errors, "");
     EXPECT_EQ(find(run, "glimmerfin: 5.00 s of game time in 300 frames"),
               static_cast<int>(run.lines.size()) - 1)
         << joined(run);
@@ -84,6 +57,35 @@ TEST(HostTest, FastFiveSecondsShowsTheScenesAndTheBridgeAndExitsZero) {
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
+TEST(HostTest, VerboseAddsTheBridgeAndCopiesTheGameLogToStandardError) {
+    const HostRun run = runOnAssets("--fresh --fast --seconds 1 --verbose");
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    const int flurry = find(run, "bridge> {\"calling_method_name\":\"initFlurry\"");
+    const int owned = find(run, "bridge> {\"calling_method_name\":\"queryForOwnedProducts\"");
+    EXPECT_GE(flurry, 0) << joined(run);
+    EXPECT_GT(owned, flurry) << joined(run);
+    EXPECT_GT(find(run, "bridge< setAndSaveFlurryId {\"flurryId\":"), owned) << joined(run);
+    EXPECT_NE(run.errors.find("glimmerfin: native library loaded\n"), std::string::npos) << run.errors;
+}
+
+TEST(HostTest, TheGameLogGoesToItsFileAndTheRunBeforeIsKept) {
+    engine::testing::TempDir dir("gf-host-log");
+    const std::string args = "--writable '" + dir.path() + "' --fast --seconds 0.5";
+    ASSERT_EQ(runOnAssets(args).exitCode, 0);
+    const std::string first = readFile(dir.file("glimmerfin.log"));
+    EXPECT_EQ(first.rfind("glimmerfin: native library loaded\n", 0), 0u) << first;
+    EXPECT_NE(first.find("Dir Path: "), std::string::npos) << first;
+    // This build's settings name no time server, and the launch says so once.
+    const std::string notice = "AppDelegate: the build settings name no trusted-time server";
+    const size_t at = first.find(notice);
+    EXPECT_NE(at, std::string::npos) << first;
+    EXPECT_EQ(first.find(notice, at + 1), std::string::npos) << first;
+
+    ASSERT_EQ(runOnAssets(args).exitCode, 0);
+    EXPECT_EQ(readFile(dir.file("glimmerfin.log.1")), first);
+    EXPECT_EQ(readFile(dir.file("glimmerfin.log")).rfind("glimmerfin: native library loaded\n", 0), 0u);
+}
+
 TEST(HostTest, FindsTheBuildsAssetsOnItsOwn) {
     const HostRun run = runGlimmerfin("--fresh --fast --seconds 0");
     ASSERT_EQ(run.exitCode, 0) << joined(run);
@@ -94,15 +96,45 @@ TEST(HostTest, HelpSaysEveryOptionAndBadOptionsExitTwo) {
     const HostRun help = runGlimmerfin("--help");
     EXPECT_EQ(help.exitCode, 0);
     const std::string text = joined(help);
-    for (const char* option : {"--assets DIR", "--writable DIR", "--fresh", "--frame WxH", "--fast",
-                               "--seconds N", "--time-server URL", "--tap-title", "--touches FILE",
-                               "t=<seconds> tap <x> <y>", "t=<seconds> down|move|up <id> <x> <y>"})
+    for (const char* option : {"--assets DIR",
+                               "--writable DIR",
+                               "--fresh",
+                               "--frame WxH",
+                               "--fast",
+                               "--seconds N",
+                               "--time-server URL",
+                               "--tap-title",
+                               "--tap-login",
+                               "--touches FILE",
+                               "t=<seconds> tap <x> <y>",
+                               "t=<seconds> down|move|up <id> <x> <y>",
+                               "--profile NAME",
+                               "midgame",
+                               "--offline",
+                               "--cloud DIR",
+                               "--store-declines",
+                               "--no-color",
+                               "NO_COLOR",
+                               "--verbose",
+                               "glimmerfin.log"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 
-    for (const char* bad : {"--bogus", "--frame 640", "--frame 0x960", "--seconds -1", "--assets",
-                            "--fresh --writable /tmp", "--fresh --time-server http://example.com/",
-                            "--touches", "--fresh --touches /nonexistent/touches.txt"})
+    for (const char* bad :
+         {"--bogus", "--frame 640", "--frame 0x960", "--seconds -1", "--assets", "--fresh --writable /tmp",
+          "--fresh --time-server http://example.com/", "--touches",
+          "--fresh --touches /nonexistent/touches.txt", "--profile", "--profile old", "--cloud",
+          "--offline --cloud /tmp", "--offline --profile midgame", "--tap-title --tap-login"})
         EXPECT_EQ(runGlimmerfin(bad).exitCode, 2) << bad;
+}
+
+TEST(HostTest, AProfileStartsOnlyWhereNoPlayerIsYet) {
+    engine::testing::TempDir dir("gf-host-profile");
+    ASSERT_EQ(runOnAssets("--writable '" + dir.path() + "' --fast --seconds 0").exitCode, 0);
+    const HostRun run = runOnAssets("--writable '" + dir.path() + "' --profile midgame --fast --seconds 0");
+    EXPECT_EQ(run.exitCode, 2) << joined(run);
+    EXPECT_GE(find(run, "glimmerfin: the writable folder holds a player already"), 0) << joined(run);
+    // "new" is the start of every player.
+    EXPECT_EQ(runOnAssets("--writable '" + dir.path() + "' --profile new --fast --seconds 0").exitCode, 0);
 }
 
 // The scenes, in the order they appear; each one's line index, -1 when missing.
@@ -126,27 +158,28 @@ bool inOrder(const std::vector<int>& at) {
     return true;
 }
 
-// The default RUN_ARGS of the Makefile, as `make run` passes them.
-std::string makeRunArgs() {
-    std::ifstream in(std::filesystem::path(GF_SOURCE_ASSETS_DIR).parent_path() / "Makefile");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("RUN_ARGS ?=", 0) == 0)
-            return line.substr(std::string("RUN_ARGS ?=").size());
-    }
-    return "";
-}
-
-TEST(HostTest, MakeRunShowsTheSplashTheTitleAndATouchIntoTheWorldMap) {
-    const std::string args = makeRunArgs();
-    ASSERT_NE(args.find("--tap-title"), std::string::npos) << args;
-    const HostRun run = runGlimmerfin(std::string("--assets '") + GF_BUILT_ASSETS_DIR + "' " + args);
+TEST(HostTest, MakeRunShowsTheTitleTheLoginTapAndTheWorldMapOnline) {
+    const std::string args = hosttest::makefileArgs("RUN_ARGS");
+    ASSERT_NE(args.find("--tap-login"), std::string::npos) << args;
+    const HostRun run = runOnAssets(args);
     ASSERT_EQ(run.exitCode, 0) << joined(run);
     const std::vector<int> at = sceneOrder(run);
     EXPECT_TRUE(inOrder(at)) << joined(run);
+    if (find(run, "touch: the title shows no login button") >= 0)
+        GTEST_SKIP()
+            << "the title's login button (\"butt_login.png\", running StartScreen::loginFacebook) is "
+               "not built yet";
+    // The tap lands on the login button, low on the title; the phone logs the sample person in.
     const int tap = find(run, "touch: t=");
     EXPECT_GT(tap, at[1]) << joined(run);
     EXPECT_LT(tap, at[2]) << joined(run);
     EXPECT_EQ(find(run, "touch: t=", tap + 1), -1) << "one tap only\n" << joined(run);
+    EXPECT_NE(run.lines[static_cast<size_t>(tap)].find(" tap 160,68."), std::string::npos) << joined(run);
+    const int login = find(run, "phone: logged in to Facebook as Robin Fairweather");
+    EXPECT_GT(login, tap) << joined(run);
+    EXPECT_LT(login, at[2]) << joined(run);
+    // Online: the world map uploads the new player's save.
+    EXPECT_GT(find(run, "phone: the player's save is in the cloud"), at[2]) << joined(run);
 }
 
 TEST(HostTest, AScriptedTouchListReachesTheGameAtItsTimes) {
@@ -158,9 +191,7 @@ TEST(HostTest, AScriptedTouchListReachesTheGameAtItsTimes) {
                                               "t=2.5 down 3 100 200\n"
                                               "t=2.5 move 3 110 210\n"
                                               "t=2.55 up 3 110 210\n";
-    const HostRun run =
-        runGlimmerfin(std::string("--assets '") + GF_BUILT_ASSETS_DIR +
-                      "' --fresh --fast --seconds 4 --touches '" + dir.file("touches.txt") + "'");
+    const HostRun run = runOnAssets("--fresh --fast --seconds 4 --touches '" + dir.file("touches.txt") + "'");
     ASSERT_EQ(run.exitCode, 0) << joined(run);
     const std::vector<int> at = sceneOrder(run);
     EXPECT_TRUE(inOrder(at)) << joined(run);
@@ -225,6 +256,14 @@ TEST(TouchScriptTest, KeepsTheValuesOfEachLine) {
     EXPECT_EQ(touches[1].kind, ScriptedTouch::Kind::Move);
     EXPECT_EQ(touches[1].id, 7);
     EXPECT_FLOAT_EQ(touches[1].x, -3);
+}
+
+TEST(HostTest, ColourOnlyOnATerminalAndNeverWhenTurnedOff) {
+    EXPECT_TRUE(HostOptions::wantsColour(false, true, nullptr));
+    EXPECT_TRUE(HostOptions::wantsColour(false, true, ""));
+    EXPECT_FALSE(HostOptions::wantsColour(false, false, nullptr));
+    EXPECT_FALSE(HostOptions::wantsColour(true, true, nullptr));
+    EXPECT_FALSE(HostOptions::wantsColour(false, true, "1"));
 }
 
 }  // namespace

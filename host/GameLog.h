@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <string>
+
+// The game's own log on a desktop: "glimmerfin.log" in the writable folder (the run before keeps
+// "glimmerfin.log.1"), and a copy on standard error when asked. It is the engine's log sink while it
+// lives; lines may come from any thread, also just after it is gone.
+class GameLog {
+public:
+    static constexpr const char* kFileName = "glimmerfin.log";
+
+    GameLog(const std::string& writableFolder, bool copyToStderr);
+    ~GameLog();
+    GameLog(const GameLog&) = delete;
+    GameLog& operator=(const GameLog&) = delete;
+
+    bool isOpen() const;
+
+private:
+    struct Sink;
+    std::shared_ptr<Sink> sink_;
+};
