@@ -59,6 +59,14 @@ ValueMap failure() {
     return ValueMap{{"success", Value(false)}};
 }
 
+// The game may number its mail requests; the answer carries the number back.
+ValueMap answering(const ValueMap& params, ValueMap value) {
+    const Value& id = engine::lookup(params, "RequestId");
+    if (id.getType() == Value::Type::STRING)
+        value["RequestId"] = id;
+    return value;
+}
+
 std::vector<std::string> stringsOf(const ValueVector& list) {
     std::vector<std::string> out;
     for (const Value& v : list) {
@@ -231,12 +239,12 @@ std::vector<Answer> SimulatedJavaSide::answerOffline(const std::string& m, const
     if (m == "askFriendForKey" || m == "askFriendForLife")
         return {reply(m + "DidCancel", failure())};
     if (m == "messageTrashDeleteMsg")
-        return {reply("afterMessageTrashDumped", failure())};
+        return {reply("afterMessageTrashDumped", answering(p, failure()))};
     if (m == "fetchMessageEntryParse")
         return {reply("fetchedMessageFromParse",
                       ValueMap{{"success", no}, {"MessageList", Value(ValueVector{})}})};
     if (m == "sendMessages")
-        return {reply("afterMessageSent", failure())};
+        return {reply("afterMessageSent", answering(p, failure()))};
     if (m == "fetchLatestArenaLevel")
         return {reply("fetchLatestArenaLevelProcessed",
                       ValueMap{{"success", no}, {"ArenaLevel", Value(ValueMap{})}})};
@@ -427,7 +435,7 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
         return {reply("fetchLatestArenaLevelProcessed",
                       ValueMap{{"success", Value(true)}, {"ArenaLevel", Value(seasons_->latestLevel(at))}})};
     if (m == "getGlobalPlayerArenaWithSeason") {
-        const ValueVector rows = seasons_->rows(intOf(p, "season"), {}, at);
+        const ValueVector rows = seasons_->rows(intOf(p, "season"), {}, me, at);
         return {reply("getGlobalPlayerArenaWithSeasonProcessed",
                       ValueMap{{"success", Value(true)},
                                {"PlayerArenaList", Value(rows)},
@@ -439,7 +447,7 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     // Mail, the friends' ranking and the best season: logged in only.
     if (m == "messageTrashDeleteMsg") {
         mail_->remove(me, stringsOf(listOf(p, "ObjectIdList")));
-        return {reply("afterMessageTrashDumped", ValueMap{{"success", Value(true)}})};
+        return {reply("afterMessageTrashDumped", answering(p, ValueMap{{"success", Value(true)}}))};
     }
     if (m == "fetchMessageEntryParse") {
         seedMail(me);
@@ -457,13 +465,13 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
             mail_->post(me, javaside::Account::sampleIdentity().name, to, mapOf(message, "messageObject"),
                         textOf(message, "messageType"), at);
         }
-        return {reply("afterMessageSent", ValueMap{{"success", Value(true)}})};
+        return {reply("afterMessageSent", answering(p, ValueMap{{"success", Value(true)}}))};
     }
     if (m == "getPlayerArenaFriendOnlyWithSeason") {
         std::vector<std::string> ids = stringsOf(listOf(p, "FriendAndSelfIdList"));
         return {reply("getPlayerArenaFriendOnlyWithSeasonProcessed",
                       ValueMap{{"success", Value(true)},
-                               {"PlayerArenaList", Value(seasons_->rows(intOf(p, "season"), ids, at))},
+                               {"PlayerArenaList", Value(seasons_->rows(intOf(p, "season"), ids, me, at))},
                                {"callerName", Value(textOf(p, "callerName"))}})};
     }
     if (m == "getPreviousBestSeasonRank")

@@ -71,7 +71,8 @@ void Cloud::savePlayer(const std::string& userId, const engine::ValueMap& upload
 }
 
 engine::Value Cloud::lastUpload(const std::string& userId) const {
-    const engine::ValueMap& player = mapOf(players().asValueMap(), userId);
+    const engine::Value all = players();
+    const engine::ValueMap& player = mapOf(all.asValueMap(), userId);
     const auto save = player.find("save");
     return save != player.end() ? save->second : engine::Value();
 }

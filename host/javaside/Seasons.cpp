@@ -7,6 +7,7 @@
 #include <ctime>
 #include <utility>
 
+#include "javaside/Account.h"
 #include "javaside/Cloud.h"
 #include "javaside/SampleFriends.h"
 #include "javaside/StateFile.h"
@@ -101,7 +102,8 @@ engine::ValueMap Seasons::playerRow(const std::string& userId, int season, doubl
     const ValueMap& stored = mapOf(mapOf(all.asValueMap(), std::to_string(season)), userId);
     const Value upload = cloud_.lastUpload(userId);
     const ValueMap& save = upload.asValueMap();
-    const std::string name = textOf(stored, "FBName", userId);
+    const Identity& sample = Account::sampleIdentity();
+    const std::string name = textOf(stored, "FBName", userId == sample.id ? sample.firstName : "Player");
     if (!stored.empty()) {
         ValueMap r = row(userId, name, season, intOf(stored, "Floor"), intOf(stored, "Score"),
                          intOf(stored, "Conquered"), numberOf(stored, "updatedAt", now));
@@ -118,7 +120,8 @@ engine::ValueMap Seasons::playerRow(const std::string& userId, int season, doubl
     return row(userId, name, season, 0, 0, 0, now);
 }
 
-engine::ValueVector Seasons::rows(int season, const std::vector<std::string>& ids, double now) const {
+engine::ValueVector Seasons::rows(int season, const std::vector<std::string>& ids, const std::string& self,
+                                  double now) const {
     auto wanted = [&ids](const std::string& id) {
         return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end();
     };
@@ -137,7 +140,10 @@ engine::ValueVector Seasons::rows(int season, const std::vector<std::string>& id
     for (const auto& entry : mapOf(all.asValueMap(), std::to_string(season)))
         players.push_back(entry.first);
     if (season == seasonAt(now)) {
-        for (const std::string& id : cloud_.playerIds()) {
+        std::vector<std::string> known = cloud_.playerIds();
+        if (isPlainId(self))
+            known.push_back(self);
+        for (const std::string& id : known) {
             if (std::find(players.begin(), players.end(), id) == players.end())
                 players.push_back(id);
         }
@@ -185,7 +191,7 @@ engine::ValueMap Seasons::bestSeason(const std::string& userId, double now) cons
         const int season = std::atoi(entry.first.c_str());
         if (season < 1 || season >= seasonAt(now) || mapOf(entry.second.asValueMap(), userId).empty())
             continue;
-        const ValueVector ranked = rows(season, {}, now);
+        const ValueVector ranked = rows(season, {}, userId, now);
         for (size_t i = 0; i < ranked.size(); ++i) {
             if (textOf(ranked[i].asValueMap(), "FBIdFromParse") != userId)
                 continue;

@@ -25,9 +25,11 @@ public:
 
     // The "ArenaLevel" of the running season: season, window and its description.
     engine::ValueMap latestLevel(double now) const;
-    // A season's arena rows in rank order, with the statuses of their players, for everyone
-    // (`ids` empty) or only the listed players.
-    engine::ValueVector rows(int season, const std::vector<std::string>& ids, double now) const;
+    // A season's arena rows in rank order ("Rank" from 1), for everyone (`ids` empty) or only the
+    // listed players. The running season lists every player of the cloud and the logged-in one
+    // (`self`, may be empty), with 0 until they play.
+    engine::ValueVector rows(int season, const std::vector<std::string>& ids, const std::string& self,
+                             double now) const;
     engine::ValueVector statuses(const engine::ValueVector& rows, double now) const;
     // The player's best (smallest) rank over the seasons before the running one: {"BestSeasonRank",
     // "Season"}, both 0 when the player was never ranked.
