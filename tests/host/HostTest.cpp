@@ -10,7 +10,9 @@
 
 #include "HostOptions.h"
 #include "HostRun.h"
+#include "engine/base/Data.h"
 #include "testing/TempDir.h"
+#include "utils/GFCrypto.h"
 
 namespace {
 
@@ -180,6 +182,44 @@ TEST(HostTest, MakeRunShowsTheTitleTheLoginTapAndTheWorldMapOnline) {
     EXPECT_LT(login, at[2]) << joined(run);
     // Online: the world map uploads the new player's save.
     EXPECT_GT(find(run, "phone: the player's save is in the cloud"), at[2]) << joined(run);
+}
+
+// A save file of the writable folder, decrypted; "" when it is missing.
+std::string readSave(const std::string& path) {
+    const std::string bytes = readFile(path);
+    if (bytes.empty())
+        return "";
+    const engine::Data data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    int n = 0;
+    const GFCrypto::Buffer plain = GFCrypto::decrypt(data, n);
+    return plain && n > 0 ? std::string(reinterpret_cast<const char*>(plain.get()), static_cast<size_t>(n))
+                          : "";
+}
+
+TEST(HostTest, ASecondWritableFolderWithTheSameCloudRestoresThePlayerAsANewPhone) {
+    engine::testing::TempDir cloud("gf-host-cloud");
+    engine::testing::TempDir first("gf-host-phone1");
+    engine::testing::TempDir second("gf-host-phone2");
+    // The mid-game player's world map puts the save in the cloud.
+    const HostRun upload = runOnAssets("--writable '" + first.path() + "' --cloud '" + cloud.path() +
+                                       "' --profile midgame --fast --seconds 6 --tap-title");
+    ASSERT_EQ(upload.exitCode, 0) << joined(upload);
+    ASSERT_GE(find(upload, "phone: the player's save is in the cloud"), 0) << joined(upload);
+
+    const HostRun restore = runOnAssets("--writable '" + second.path() + "' --cloud '" + cloud.path() +
+                                        "' --fast --seconds 8 --tap-login");
+    ASSERT_EQ(restore.exitCode, 0) << joined(restore);
+    if (find(restore, "touch: the title shows no login button") >= 0)
+        GTEST_SKIP()
+            << "the title's login button (\"butt_login.png\", running StartScreen::loginFacebook) is "
+               "not built yet";
+    const int login = find(restore, "phone: logged in to Facebook as Robin Fairweather");
+    EXPECT_GT(find(restore, "phone: the cloud restores the player's save"), login) << joined(restore);
+    EXPECT_GT(find(restore, "scene: WorldMap scene"), login) << joined(restore);
+    // The new phone holds the player's team, counters and pets.
+    for (const char* file : {"team.json", "petbox.json", "player.json"})
+        EXPECT_EQ(readSave(second.file(file)), readSave(first.file(file))) << file;
+    EXPECT_NE(readSave(second.file("team.json")).find("\"ID\":922"), std::string::npos);
 }
 
 TEST(HostTest, AScriptedTouchListReachesTheGameAtItsTimes) {
