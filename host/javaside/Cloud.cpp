@@ -48,7 +48,8 @@ bool Cloud::hasPlayer(const std::string& userId) const {
 
 std::vector<std::string> Cloud::playerIds() const {
     std::vector<std::string> ids;
-    for (const auto& entry : players().asValueMap()) {
+    const engine::Value all = players();
+    for (const auto& entry : all.asValueMap()) {
         if (entry.second.asValueMap().count("save") != 0)
             ids.push_back(entry.first);
     }

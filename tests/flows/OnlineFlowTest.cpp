@@ -18,6 +18,7 @@
 #include "StartScreen.h"
 #include "board/GridCellNode.h"
 #include "board/StagePet.h"
+#include "data/PetDex.h"
 #include "engine/base/Json.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/network/CurlHttpClient.h"
@@ -32,6 +33,7 @@
 #include "social/Arena.h"
 #include "social/ArenaManager.h"
 #include "social/ArenaRankingList.h"
+#include "social/ArenaSeason.h"
 #include "social/ArenaSeasonData.h"
 #include "social/FBInfo.h"
 #include "social/FriendDataContainer.h"
@@ -53,7 +55,14 @@ constexpr const char* kPlayer = "1000001";  // the sample person of the simulate
 
 class OnlineFlowTest : public FlowFixture {
 protected:
-    OnlineFlowTest() { phone = makePhone(false); }
+    OnlineFlowTest() {
+        // Singletons that other tests of this process may have left behind.
+        Arena::resetInstance();
+        ArenaSeason::resetInstance();
+        FriendDataContainer::resetInstance();
+        PetDex::resetInstance();
+        phone = makePhone(false);
+    }
 
     // A phone over the test's writable folder and its cloud; it takes over the bridge.
     std::unique_ptr<SimulatedJavaSide> makePhone(bool storeDeclines) {
@@ -161,11 +170,20 @@ TEST_F(OnlineFlowTest, AFriendsLivesArriveAndThePlayersAnswersReachTheFriends) {
     const size_t lifeCopies = reachedFriend("1000002", "response", "life");
     const Value sentKey = phone->mailTo("1000004").back();
     EXPECT_EQ(sentKey.asValueMap().at("messageObject").asValueMap().at("area").asString(), "red4.json");
-    // The cloud's copy of an answered message goes with the next download; what reached the friends
-    // stays with them.
-    openWorldMap();
-    ASSERT_TRUE(runUntil([this] { return !MessageBox::Instance()->isDownloadingMessage(); }, 5));
-    runFrames(3);
+
+    // The answered messages are deleted in the cloud (at once, or first thing in the next download)
+    // and never come back; what reached the friends stays with them.
+    const std::string answered = asked[0]->objectId;
+    auto inTheCloud = [this, answered] {
+        for (const Value& v : phone->mailTo(kPlayer)) {
+            if (v.asValueMap().at("objectId").asString() == answered)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_NE(openWorldMap(), nullptr);
+    EXPECT_TRUE(runUntil([&inTheCloud] { return !inTheCloud(); }, 5));
+    EXPECT_TRUE(runUntil([] { return !MessageBox::Instance()->isDownloadingMessage(); }, 5));
     EXPECT_TRUE(inbox(Message::ActionType::Request, Message::Type::Life, "1000002").empty());
     EXPECT_EQ(reachedFriend("1000002", "response", "life"), lifeCopies);
 }
@@ -201,8 +219,8 @@ TEST_F(OnlineFlowTest, AFriendsPetBorrowedFromTheDownloadedFriendsPlaysInAStage)
 }
 
 TEST_F(OnlineFlowTest, APlayerAtSeasonZeroJoinsTheRunningSeasonAndIsRanked) {
-    GTEST_SKIP() << "needs season 0 to take the downloaded season (issue 14, seams: a player at season 0 "
-                    "never joins), which is not built yet";
+    GTEST_SKIP() << "needs season 0 to take the downloaded season (issue 14: a player at season 0 never "
+                    "joins), which is not built yet";
     midgame();
     ASSERT_EQ(Arena::Instance()->season, 0);
     ASSERT_NE(openWorldMap(), nullptr);

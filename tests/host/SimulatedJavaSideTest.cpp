@@ -165,7 +165,11 @@ TEST_F(SimulatedJavaSideTest, SeasonsFollowEachOtherAndTheRankingOrdersFloorsThe
     EXPECT_EQ(javaside::Seasons::seasonEnd(season), javaside::Seasons::seasonStart(season + 1));
 
     collect("getGlobalPlayerArenaWithSeasonProcessed");
+    collect("fbLoginCallback");
     auto arena = phone();
+    // A player of the cloud is ranked in the running season, with 0 until they play.
+    ask("loginFacebook");
+    ask("savePlayerData", Value(ValueMap{{"UserID", Value("1000001")}}));
     const ValueMap answer = ask("getGlobalPlayerArenaWithSeason",
                                 Value(ValueMap{{"season", Value(season)},
                                                {"callerName", Value("downloadCurrentGlobalPlayerArena")}}))
@@ -173,7 +177,11 @@ TEST_F(SimulatedJavaSideTest, SeasonsFollowEachOtherAndTheRankingOrdersFloorsThe
                                 .second.asValueMap();
     EXPECT_EQ(answer.at("callerName").asString(), "downloadCurrentGlobalPlayerArena");
     const ValueVector& rows = answer.at("PlayerArenaList").asValueVector();
-    ASSERT_EQ(rows.size(), javaside::sampleFriends().size());
+    ASSERT_EQ(rows.size(), javaside::sampleFriends().size() + 1);
+    const ValueMap& last = rows.back().asValueMap();
+    EXPECT_EQ(last.at("FBIdFromParse").asString(), "1000001");
+    EXPECT_EQ(last.at("FBName").asString(), "Robin");
+    EXPECT_EQ(last.at("Floor").asInt(), 0);
     EXPECT_EQ(answer.at("PlayerStatusList").asValueVector().size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const ValueMap& row = rows[i].asValueMap();
