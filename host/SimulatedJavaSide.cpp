@@ -20,15 +20,13 @@
 #include "javaside/Store.h"
 #include "social/FriendDataContainer.h"
 #include "social/ParseHelper.h"
+#include "social/SocialRead.h"
 
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
-using javaside::flagOf;
-using javaside::intOf;
 using javaside::listOf;
 using javaside::mapOf;
-using javaside::textOf;
 
 namespace {
 
@@ -47,7 +45,7 @@ Answer reply(std::string name, ValueMap value) {
 // An answer named by a parameter (and a suffix); none, logged, when the game passed no name.
 std::vector<Answer> namedBy(const ValueMap& params, const char* key, const std::string& suffix,
                             ValueMap value) {
-    const std::string name = textOf(params, key);
+    const std::string name = SocialRead::stringOr(params, key);
     if (name.empty()) {
         engine::log("SimulatedJavaSide: no \"%s\" to name the answer after; nothing is answered", key);
         return {};
@@ -177,7 +175,7 @@ void SimulatedJavaSide::pump() {
 
 std::vector<Answer> SimulatedJavaSide::answer(const std::string& m, const ValueMap& p) {
     if (m == "initFlurry") {
-        if (!flagOf(p, "generateId"))
+        if (!SocialRead::isTrue(p, "generateId"))
             return {};
         const std::string id = "desktop-" + std::to_string(static_cast<long long>(now()));
         javaside::writeStateFile(options_.folder + "flurry.json", Value(ValueMap{{"flurryId", Value(id)}}));
@@ -193,15 +191,16 @@ std::vector<Answer> SimulatedJavaSide::answer(const std::string& m, const ValueM
     if (m == "queryForProducts")
         return {reply("afterProductsLoaded", store_->prices(listOf(p, "productIds")))};
     if (m == "purchaseProduct") {
-        ValueMap outcome = store_->purchase(textOf(p, "productId"), now());
-        notify(flagOf(outcome, "success") ? "the store sells " + textOf(p, "productId") + " (order " +
-                                                textOf(outcome, "orderId") + ")"
-                                          : "the store declines " + textOf(p, "productId"));
+        ValueMap outcome = store_->purchase(SocialRead::stringOr(p, "productId"), now());
+        notify(SocialRead::isTrue(outcome, "success")
+                   ? "the store sells " + SocialRead::stringOr(p, "productId") + " (order " +
+                         SocialRead::stringOr(outcome, "orderId") + ")"
+                   : "the store declines " + SocialRead::stringOr(p, "productId"));
         return {reply("afterProductPurchased", std::move(outcome))};
     }
     if (m == "getMonthlyStampEntryParseInYearMonth")
         return {reply("fetchedMonthlyStampEntryParseInYearMonth",
-                      ValueMap{{"StampsDesc", javaside::monthTable(textOf(p, "yearMonth"))}})};
+                      ValueMap{{"StampsDesc", javaside::monthTable(SocialRead::stringOr(p, "yearMonth"))}})};
     // Every purchase is consumed when it is reported; the busy indicator shows nothing here.
     if (m == "queryForOwnedProducts" || m == "showProgressingUI" || m == "removeProgressingUI")
         return {};
@@ -253,12 +252,12 @@ std::vector<Answer> SimulatedJavaSide::answerOffline(const std::string& m, const
                       ValueMap{{"success", no},
                                {"PlayerArenaList", Value(ValueVector{})},
                                {"PlayerStatusList", Value(ValueVector{})},
-                               {"callerName", Value(textOf(p, "callerName"))}})};
+                               {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
     if (m == "getPlayerArenaFriendOnlyWithSeason")
         return {reply("getPlayerArenaFriendOnlyWithSeasonProcessed",
                       ValueMap{{"success", no},
                                {"PlayerArenaList", Value(ValueVector{})},
-                               {"callerName", Value(textOf(p, "callerName"))}})};
+                               {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
     if (m == "getPreviousBestSeasonRank")
         return {reply("getPreviousBestSeasonRankProcessed",
                       ValueMap{{"success", no}, {"BestSeason", Value(ValueMap{})}})};
@@ -291,7 +290,7 @@ void SimulatedJavaSide::seedMail(const std::string& me) {
     const Value upload = cloud_->lastUpload(me);
     const ValueVector& leader = listOf(upload.asValueMap(), "TeamLeader");
     const int leaderPet =
-        leader.empty() ? 900 : intOf(mapOf(leader.front().asValueMap(), "PetMember"), "ID", 900);
+        leader.empty() ? 900 : SocialRead::intOr(mapOf(leader.front().asValueMap(), "PetMember"), "ID", 900);
     postToPlayer(friends[0].id, ValueMap{{"type", Value("life")}}, "request");
     postToPlayer(friends[1].id, ValueMap{{"type", Value("life")}}, "response");
     postToPlayer(friends[2].id, ValueMap{{"type", Value("key")}, {"area", Value(kStuckZone)}}, "request");
@@ -308,7 +307,7 @@ void SimulatedJavaSide::seedMail(const std::string& me) {
 std::vector<Answer> SimulatedJavaSide::askFriends(const std::string& m, const ValueMap& p) {
     const bool key = m == "askFriendForKey";
     const std::string me = account_->userId();
-    const std::string area = textOf(p, "Area");
+    const std::string area = SocialRead::stringOr(p, "Area");
     ValueVector requests;
     for (const std::string& id : stringsOf(listOf(p, "FriendIds"))) {
         const javaside::SampleFriend* f = javaside::findSampleFriend(id);
@@ -401,13 +400,14 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     }
     if (m == "sendFriendGift") {
         for (const Value& entry : listOf(p, "List")) {
-            const std::string lender = textOf(entry.asValueMap(), "FromFriendID");
+            const std::string lender = SocialRead::stringOr(entry.asValueMap(), "FromFriendID");
             if (me.empty() || javaside::findSampleFriend(lender) == nullptr)
                 continue;
             mail_->post(me, javaside::Account::sampleIdentity().name, lender,
                         ValueMap{{"type", Value("friend_pet_bean")},
                                  {"amount", Value(kThanksBeans)},
-                                 {"friendPetLeaderID", Value(intOf(entry.asValueMap(), "FromFriendPetID"))}},
+                                 {"friendPetLeaderID",
+                                  Value(SocialRead::intOr(entry.asValueMap(), "FromFriendPetID"))}},
                         "response", at);
         }
         return {};
@@ -425,7 +425,7 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     if (m == "fbShareNewPet") {
         if (me.empty())
             return answerOffline(m, p);
-        recordActivity("share", textOf(p, "URL"));
+        recordActivity("share", SocialRead::stringOr(p, "URL"));
         return namedBy(p, "CallbackName", "DidComplete", ValueMap{{"success", Value(true)}});
     }
     if (m == "askFriendForKey" || m == "askFriendForLife")
@@ -435,12 +435,12 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
         return {reply("fetchLatestArenaLevelProcessed",
                       ValueMap{{"success", Value(true)}, {"ArenaLevel", Value(seasons_->latestLevel(at))}})};
     if (m == "getGlobalPlayerArenaWithSeason") {
-        const ValueVector rows = seasons_->rows(intOf(p, "season"), {}, me, at);
+        const ValueVector rows = seasons_->rows(SocialRead::intOr(p, "season"), {}, me, at);
         return {reply("getGlobalPlayerArenaWithSeasonProcessed",
                       ValueMap{{"success", Value(true)},
                                {"PlayerArenaList", Value(rows)},
                                {"PlayerStatusList", Value(seasons_->statuses(rows, at))},
-                               {"callerName", Value(textOf(p, "callerName"))}})};
+                               {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
     }
     if (me.empty())
         return answerOffline(m, p);
@@ -457,22 +457,23 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     if (m == "sendMessages") {
         for (const Value& v : listOf(p, "Data")) {
             const ValueMap& message = v.asValueMap();
-            const std::string to = textOf(message, "toUserID");
-            if (textOf(message, "fromUserID") != me || to.empty()) {
+            const std::string to = SocialRead::stringOr(message, "toUserID");
+            if (SocialRead::stringOr(message, "fromUserID") != me || to.empty()) {
                 engine::logLine("SimulatedJavaSide: a message not from the player, or to nobody, is refused");
                 continue;
             }
             mail_->post(me, javaside::Account::sampleIdentity().name, to, mapOf(message, "messageObject"),
-                        textOf(message, "messageType"), at);
+                        SocialRead::stringOr(message, "messageType"), at);
         }
         return {reply("afterMessageSent", answering(p, ValueMap{{"success", Value(true)}}))};
     }
     if (m == "getPlayerArenaFriendOnlyWithSeason") {
         std::vector<std::string> ids = stringsOf(listOf(p, "FriendAndSelfIdList"));
-        return {reply("getPlayerArenaFriendOnlyWithSeasonProcessed",
-                      ValueMap{{"success", Value(true)},
-                               {"PlayerArenaList", Value(seasons_->rows(intOf(p, "season"), ids, me, at))},
-                               {"callerName", Value(textOf(p, "callerName"))}})};
+        return {reply(
+            "getPlayerArenaFriendOnlyWithSeasonProcessed",
+            ValueMap{{"success", Value(true)},
+                     {"PlayerArenaList", Value(seasons_->rows(SocialRead::intOr(p, "season"), ids, me, at))},
+                     {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
     }
     if (m == "getPreviousBestSeasonRank")
         return {

@@ -3,11 +3,12 @@
 #include <utility>
 
 #include "javaside/StateFile.h"
+#include "social/SocialRead.h"
 
 namespace javaside {
 
 Account::Account(std::string file) : file_(std::move(file)) {
-    loggedIn_ = flagOf(readStateFile(file_).asValueMap(), "loggedIn");
+    loggedIn_ = SocialRead::isTrue(readStateFile(file_).asValueMap(), "loggedIn");
 }
 
 const Identity& Account::sampleIdentity() {

@@ -8,6 +8,7 @@
 
 #include "engine/base/Json.h"
 #include "javaside/StateFile.h"
+#include "social/SocialRead.h"
 
 namespace javaside {
 
@@ -28,7 +29,7 @@ std::string ActivityLog::eventText(const engine::Value& params) {
     const engine::ValueMap& map = params.asValueMap();
     engine::ValueMap shown = mapOf(map, "eventParams");
     shown.erase("FlurryId");
-    return textOf(map, "eventName") + " " + engine::json::toText(engine::Value(shown));
+    return SocialRead::stringOr(map, "eventName") + " " + engine::json::toText(engine::Value(shown));
 }
 
 }  // namespace javaside

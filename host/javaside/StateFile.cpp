@@ -1,10 +1,8 @@
 #include "javaside/StateFile.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <system_error>
 
 #include "engine/base/Json.h"
@@ -53,17 +51,6 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-bool isNumber(const engine::Value& v) {
-    switch (v.getType()) {
-        case engine::Value::Type::INTEGER:
-        case engine::Value::Type::FLOAT:
-        case engine::Value::Type::DOUBLE:
-            return std::isfinite(v.asDouble());
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 engine::Value readStateFile(const std::string& path) {
@@ -89,33 +76,6 @@ bool copyStateFile(const std::string& from, const std::string& to) {
         return false;
     }
     return writeBytes(to, bytes);
-}
-
-std::string textOf(const engine::ValueMap& map, const std::string& key, const std::string& fallback) {
-    const engine::Value& v = engine::lookup(map, key);
-    return v.getType() == engine::Value::Type::STRING ? v.asString() : fallback;
-}
-
-int intOf(const engine::ValueMap& map, const std::string& key, int fallback) {
-    const engine::Value& v = engine::lookup(map, key);
-    if (!isNumber(v))
-        return fallback;
-    const double d = v.asDouble();
-    if (d >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (d <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(d);
-}
-
-double numberOf(const engine::ValueMap& map, const std::string& key, double fallback) {
-    const engine::Value& v = engine::lookup(map, key);
-    return isNumber(v) ? v.asDouble() : fallback;
-}
-
-bool flagOf(const engine::ValueMap& map, const std::string& key) {
-    const engine::Value& v = engine::lookup(map, key);
-    return v.getType() == engine::Value::Type::BOOLEAN && v.asBool();
 }
 
 const engine::ValueMap& mapOf(const engine::ValueMap& map, const std::string& key) {

@@ -15,12 +15,8 @@ bool writeStateFile(const std::string& path, const engine::Value& value);
 // A byte copy through a temporary file; false (logged) when the source is missing or unreadable.
 bool copyStateFile(const std::string& from, const std::string& to);
 
-// Typed reads of state and message values: the fallback for a missing or mistyped member.
-std::string textOf(const engine::ValueMap& map, const std::string& key, const std::string& fallback = "");
-int intOf(const engine::ValueMap& map, const std::string& key, int fallback = 0);
-double numberOf(const engine::ValueMap& map, const std::string& key, double fallback = 0);
-bool flagOf(const engine::ValueMap& map, const std::string& key);
-// The member when it is a map or a vector, else an empty one.
+// The member when it is a map or a vector, else an empty one. (Typed reads of single members are
+// the game's own, in social/SocialRead.h.)
 const engine::ValueMap& mapOf(const engine::ValueMap& map, const std::string& key);
 const engine::ValueVector& listOf(const engine::ValueMap& map, const std::string& key);
 
