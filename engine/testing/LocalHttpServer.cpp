@@ -95,14 +95,7 @@ std::string LocalHttpServer::url(const std::string& path) const {
 }
 
 void LocalHttpServer::setRoute(const std::string& path, Route route) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& entry : routes_) {
-        if (entry.first == path) {
-            entry.second = std::move(route);
-            return;
-        }
-    }
-    routes_.emplace_back(path, std::move(route));
+    setRouteSource(path, [route] { return route; });
 }
 
 std::vector<LocalHttpServer::Received> LocalHttpServer::received() const {
@@ -130,14 +123,9 @@ LocalHttpServer::Route LocalHttpServer::routeFor(const std::string& path) const 
                 source = entry.second;
         }
     }
-    // Outside the lock: the source may take its time.
+    // Outside the lock: a source may take its time.
     if (source)
         return source();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& entry : routes_) {
-        if (entry.first == path)
-            return entry.second;
-    }
     Route missing;
     missing.status = 404;
     missing.body = "not found";

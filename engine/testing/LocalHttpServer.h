@@ -40,8 +40,8 @@ public:
     std::string url(const std::string& path) const;
     // A path without a route gets 404 "not found".
     void setRoute(const std::string& path, Route route);
-    // A route made afresh for each request, on the server's thread; it replaces a canned route of
-    // the same path.
+    // A route made afresh for each request, on the server's thread; like setRoute, it replaces the
+    // path's route.
     using RouteSource = std::function<Route()>;
     void setRouteSource(const std::string& path, RouteSource source);
     std::vector<Received> received() const;
@@ -58,7 +58,6 @@ private:
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
-    std::vector<std::pair<std::string, Route>> routes_;         // guarded
     std::vector<std::pair<std::string, RouteSource>> sources_;  // guarded
     std::vector<Received> received_;                            // guarded
 };

@@ -205,6 +205,9 @@ TEST(HostTest, ASecondWritableFolderWithTheSameCloudRestoresThePlayerAsANewPhone
                                        "' --profile midgame --fast --seconds 6 --tap-title");
     ASSERT_EQ(upload.exitCode, 0) << joined(upload);
     ASSERT_GE(find(upload, "phone: the player's save is in the cloud"), 0) << joined(upload);
+    // What the phone does outside the game is in its activity log.
+    EXPECT_NE(readFile(first.file("javaside/activity.log")).find(" analytics Scene World Map {"),
+              std::string::npos);
 
     const HostRun restore = runOnAssets("--writable '" + second.path() + "' --cloud '" + cloud.path() +
                                         "' --fast --seconds 8 --tap-login");
