@@ -305,7 +305,9 @@ TEST_F(OnlineFlowTest, ACalendarDayIsCollectedWithTheHostsLoopbackDate) {
     tapNode(cell->getButton());
     step();
     EXPECT_EQ(PlayerInfo::getInstance()->getNumOfBeans(), beans + 100);
-    EXPECT_TRUE(cell->getStamp()->got);
+    // (The tapped cell is drawn anew.)
+    ASSERT_TRUE(MonthlyStamp::Instance()->days);
+    EXPECT_TRUE(MonthlyStamp::Instance()->days->at(1)->got);
 }
 
 }  // namespace
