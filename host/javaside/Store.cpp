@@ -1,10 +1,13 @@
 #include "javaside/Store.h"
 
+#include <cstdio>
+#include <random>
 #include <utility>
 
 #include "BuildSettings.h"
 #include "engine/base/Log.h"
 #include "javaside/StateFile.h"
+#include "social/SocialRead.h"
 
 namespace javaside {
 
@@ -53,8 +56,19 @@ engine::ValueMap Store::purchase(const std::string& productId, double now) {
     Value all = readStateFile(file_);
     if (all.getType() != Value::Type::MAP)
         all = Value(ValueMap{});
-    engine::ValueVector& orders = all.asValueMap()["orders"].asValueVector();
-    const std::string orderId = "GPA.0000-" + std::to_string(orders.size() + 1);
+    engine::ValueMap& state = all.asValueMap();
+    // Order ids are unique across phones, as a store's are: a part drawn once per phone, then a count.
+    std::string phone = SocialRead::stringOr(state, "phone");
+    if (phone.empty()) {
+        std::random_device device;
+        char drawn[32];
+        std::snprintf(drawn, sizeof drawn, "%04u-%04u-%04u", device() % 10000u, device() % 10000u,
+                      device() % 10000u);
+        phone = drawn;
+        state["phone"] = Value(phone);
+    }
+    engine::ValueVector& orders = state["orders"].asValueVector();
+    const std::string orderId = "GPA." + phone + "-" + std::to_string(orders.size() + 1);
     orders.emplace_back(
         ValueMap{{"orderId", Value(orderId)}, {"productId", Value(productId)}, {"time", Value(now)}});
     writeStateFile(file_, all);

@@ -5,7 +5,7 @@
 
 // The phone's store: prices for the game's seven products, and purchases that succeed (or, when
 // told so, are all declined). Each purchase is verified and consumed at once and reported once, with
-// an order id; the orders are kept in the simulated side's own folder.
+// an order id unique across phones; the orders are kept in the simulated side's own folder.
 namespace javaside {
 
 class Store {

@@ -250,7 +250,6 @@ TEST_F(OnlineFlowTest, APurchaseCreditsItsGemsOnceAndADeclinedOneNothing) {
 }
 
 TEST_F(OnlineFlowTest, ARepeatedPurchaseAnswerCreditsNothing) {
-    GTEST_SKIP() << "needs the purchase credited once per order id (the money issue), which is not built yet";
     const std::string gem6 = std::string(BuildSettings::kAppId) + ".gem6";
     PlayerInfo* player = PlayerInfo::getInstance();
     const unsigned before = player->getNumOfGems();
