@@ -193,7 +193,7 @@ bool hasColour(const HostRun& run) {
 }
 
 TEST(HostStageTest, TheBoardIsColouredOnlyOnATerminalWhenColourIsNotTurnedOff) {
-    const std::string args = "--play-stage prologue1:0 --bot --seed 3 --seconds 20";
+    const std::string args = "--play-stage prologue1:0 --bot --seed 3";
     const HostRun terminal = runStage(args, "", true);
     ASSERT_EQ(terminal.exitCode, 0) << joined(terminal);
     EXPECT_TRUE(hasColour(terminal)) << joined(terminal);
