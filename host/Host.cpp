@@ -152,7 +152,6 @@ public:
 
 private:
     static constexpr const char* kTitleScene = "StartScreen scene";
-    static constexpr const char* kLoginButton = "loginBtn";
     // Taps use an id outside the script's 0..99, so they never cut a scripted touch short.
     static constexpr int kTapId = 100;
 
@@ -160,7 +159,7 @@ private:
         for (engine::Node* child : title->getChildren()) {
             const auto* screen = dynamic_cast<const StartScreen*>(child);
             if (screen != nullptr && screen->getMenu() != nullptr)
-                return screen->getMenu()->getChildByName(kLoginButton);
+                return screen->getMenu()->getChildByName(StartScreen::kLoginButtonName);
         }
         return nullptr;
     }

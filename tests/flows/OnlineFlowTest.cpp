@@ -123,8 +123,6 @@ protected:
 };
 
 TEST_F(OnlineFlowTest, TheTitleLoginMakesANewPlayerWhoseWorldMapIsOnlineAndUploads) {
-    GTEST_SKIP() << "needs the login's connected flag kept through the world map's settings reload "
-                    "(issue 14, the way in), which is not built yet";
     director()->replaceScene(StartScreen::createScene());
     ASSERT_TRUE(reach("StartScreen scene"));
     StartScreen* title = running<StartScreen>();
@@ -219,8 +217,6 @@ TEST_F(OnlineFlowTest, AFriendsPetBorrowedFromTheDownloadedFriendsPlaysInAStage)
 }
 
 TEST_F(OnlineFlowTest, APlayerAtSeasonZeroJoinsTheRunningSeasonAndIsRanked) {
-    GTEST_SKIP() << "needs season 0 to take the downloaded season (issue 14: a player at season 0 never "
-                    "joins), which is not built yet";
     midgame();
     ASSERT_EQ(Arena::Instance()->season, 0);
     ASSERT_NE(openWorldMap(), nullptr);

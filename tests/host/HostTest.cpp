@@ -167,10 +167,7 @@ TEST(HostTest, MakeRunShowsTheTitleTheLoginTapAndTheWorldMapOnline) {
     ASSERT_EQ(run.exitCode, 0) << joined(run);
     const std::vector<int> at = sceneOrder(run);
     EXPECT_TRUE(inOrder(at)) << joined(run);
-    if (find(run, "touch: the title shows no login button") >= 0)
-        GTEST_SKIP()
-            << "the title's login button (\"butt_login.png\", running StartScreen::loginFacebook) is "
-               "not built yet";
+    EXPECT_EQ(find(run, "touch: the title shows no login button"), -1) << joined(run);
     // The tap lands on the login button, low on the title; the phone logs the sample person in.
     const int tap = find(run, "touch: t=");
     EXPECT_GT(tap, at[1]) << joined(run);
@@ -212,10 +209,7 @@ TEST(HostTest, ASecondWritableFolderWithTheSameCloudRestoresThePlayerAsANewPhone
     const HostRun restore = runOnAssets("--writable '" + second.path() + "' --cloud '" + cloud.path() +
                                         "' --fast --seconds 8 --tap-login");
     ASSERT_EQ(restore.exitCode, 0) << joined(restore);
-    if (find(restore, "touch: the title shows no login button") >= 0)
-        GTEST_SKIP()
-            << "the title's login button (\"butt_login.png\", running StartScreen::loginFacebook) is "
-               "not built yet";
+    EXPECT_EQ(find(restore, "touch: the title shows no login button"), -1) << joined(restore);
     const int login = find(restore, "phone: logged in to Facebook as Robin Fairweather");
     EXPECT_GT(find(restore, "phone: the cloud restores the player's save"), login) << joined(restore);
     EXPECT_GT(find(restore, "scene: WorldMap scene"), login) << joined(restore);
