@@ -26,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteMenuItem.h"
+#include "game/StagePlay.h"
 #include "stage/GameOverScreen.h"
 #include "stage/PauseScreen.h"
 #include "stage/StageBattleStats.h"
@@ -64,6 +65,8 @@ protected:
         PlayerInfo::getInstance()->reset();
         PetBox::getInstance()->reset();
         PetLeader::Instance()->reset();
+        // Every board these tests play is drawn from the seed.
+        gftest::seedGame(5);
     }
 
     ~StageScenePlayTest() override {

@@ -17,6 +17,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Scene.h"
+#include "game/StagePlay.h"
 #include "stage/StageScreen.h"
 #include "testing/EngineTest.h"
 #include "testing/TouchInjector.h"
@@ -33,6 +34,8 @@ protected:
                                "Particles", "Particles/stageplist", "Particles/petplist"});
         engine::Director::getInstance()->setContentScaleFactor(2);
         engine::Assets::setMissingAssetPolicy(engine::Assets::Placeholder);
+        // The board's gems and the enemies' draws: a board of chance could end the stage at once.
+        gftest::seedGame(3);
     }
 
     // Opens stage `index` of the zone in a running scene.
@@ -122,6 +125,7 @@ TEST_F(StageScreenTest, HostsTheBoardOfTheSelectedStageAndCountsItsMoves) {
 
     ASSERT_TRUE(playAMove(board));
     ASSERT_TRUE(runUntil([board] { return board->isAwaitingPlayer(); }, 30));
+    ASSERT_FALSE(screen->isObjectiveReached()) << "the seeded board takes more than one move";
     EXPECT_EQ(screen->getCounter(), 19);
     EXPECT_TRUE(screen->isGameStarted());
     EXPECT_TRUE(engine::KeyValueStore::getInstance()->getBoolForKey(StageScreen::kGameStartKey));
