@@ -477,12 +477,18 @@ void StageScreen::initLevelNamePopup() {
 
 void StageScreen::onLevelNamePopupDone() {
     bannerShowing_ = false;
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    if (leaving_) {
+        // Given up or retried under the banner: the stage never starts. The skip flag was this
+        // scene's to read, so it does not carry over to a stage opened later from the map.
+        store->setBoolForKey(kSkipTutorialKey, false);
+        return;
+    }
     bannerDone_ = true;
     setEnabled(true);
     engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
     events->dispatchCustomEvent(kStartedEvent);
     scheduleOnce([this](float) { onGameStartedFor2Seconds(); }, kStartedSeconds, "onGameStartedFor2Seconds");
-    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
     if (store->getBoolForKey(kSkipTutorialKey))
         summonFreePet();
     store->setBoolForKey(kSkipTutorialKey, false);

@@ -493,6 +493,33 @@ TEST_F(StageScenePlayTest, LeavingPaysALifeOnlyForAStartedStageWhoseObjectiveWas
     }
 }
 
+TEST_F(StageScenePlayTest, AStageLeftUnderItsBannerIsNotStartedByTheBannersEnd) {
+    PetLeader::Instance()->SetLeader(PetMaster::Instance()->getPetById(900), false);
+    for (bool retry : {false, true}) {
+        const char* what = retry ? "retry" : "give up";
+        int* started = count(StageScreen::kStartedEvent);
+        int* summoned = count(StageScreen::kLeaderPetAutosummonEvent);
+        StageScreen* screen = open("prologue1", 0);  // a retried stage summons its free pets at once
+        ASSERT_NE(screen, nullptr) << what;
+        ASSERT_TRUE(runUntil([screen] { return screen->isBannerShowing(); }, 0.5f)) << what;
+        screen->onPauseBtnClicked();
+        if (retry)
+            screen->onPauseRetryBtnClicked();
+        else
+            screen->onPauseLeaveBtnClicked();
+        runFor(StageScreen::kLeaveDelay - 0.05f);  // the banner has ended; the scene has not gone
+        EXPECT_EQ(*started, 0) << what;
+        EXPECT_EQ(*summoned, 0) << what;
+        EXPECT_TRUE(screen->getStageMap()->isGamePaused()) << what;
+        engine::Scene* leaving = engine::Director::getInstance()->getRunningScene();
+        const std::string next = retry ? "StageScreen scene" : "WorldMap scene";
+        EXPECT_TRUE(runUntil(
+            [&] { return engine::Director::getInstance()->getRunningScene() != leaving && runningName() == next; },
+            2))
+            << what;
+    }
+}
+
 TEST_F(StageScenePlayTest, LeavingAnArenaTrialForTheWorldMapDropsTheMapItRanOver) {
     // A trial runs in a scene over the world map that hosts the arena screen.
     struct Case {
