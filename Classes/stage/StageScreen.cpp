@@ -489,7 +489,8 @@ void StageScreen::onLevelNamePopupDone() {
     engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
     events->dispatchCustomEvent(kStartedEvent);
     scheduleOnce([this](float) { onGameStartedFor2Seconds(); }, kStartedSeconds, "onGameStartedFor2Seconds");
-    if (store->getBoolForKey(kSkipTutorialKey))
+    // With a tutorial they come after its first step; without one (or skipped) they come now.
+    if (store->getBoolForKey(kSkipTutorialKey) || tutorialStepCount_ <= 0)
         summonFreePet();
     store->setBoolForKey(kSkipTutorialKey, false);
 }

@@ -8,7 +8,9 @@
 
 #include "PlayerInfo.h"
 #include "board/DropGem.h"
+#include "board/GridCellNode.h"
 #include "board/StageMap.h"
+#include "board/StagePet.h"
 #include "data/LevelZoneContainer.h"
 #include "data/PetBox.h"
 #include "data/PetLeader.h"
@@ -38,6 +40,7 @@
 #include "ui/NodeUtils.h"
 #include "utils/DataBulletinBoard.h"
 #include "utils/DataBulletinManager.h"
+#include "utils/GFFileUtils.h"
 
 namespace {
 
@@ -644,6 +647,33 @@ TEST_F(StageScenePlayTest, ABattleCardShownOverAnotherReplacesIt) {
     screen->afterPetBlastHintShown();
     EXPECT_EQ(cards(), 0);
     EXPECT_EQ(*shown, 1);
+}
+
+TEST_F(StageScenePlayTest, AFirstPlayWithoutATutorialSummonsTheLeaderAndTheBorrowedPetAtTheStart) {
+    PetLeader::Instance()->SetLeader(PetMaster::Instance()->getPetById(900), false);
+    rapidjson::Document lent;
+    lent.Parse(R"({"entry":[{"PetVersion":8,"FriendFacebookID":"u2","PetMember":{"ID":903,"Version":4,
+        "ExpLevel":1,"CardLevel":1,"CardAddAtk":0,"CardAddDef":0,"CardAddMove":0,"CardAddHp":0,
+        "CardAddCrit":0,"TraitID":3}}]})");
+    ASSERT_TRUE(GFFileUtils::getInstance()->writeJsonToFile("friendpetleader.json", lent, true));
+    int* autosummon = count(StageScreen::kLeaderPetAutosummonEvent);
+    StageScreen* screen = open("prologue1", 1, false);  // a first play; this stage has no tutorial
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->getTutorials().empty());
+    StageMap* board = screen->getStageMap();
+    auto petsOnBoard = [board](uint16_t id) {
+        int n = 0;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                const GridCellNode* c = board->getGridCell(x, y);
+                n += c != nullptr && c->getStagePet() != nullptr && c->getStagePet()->getPet()->getPetID() == id;
+            }
+        return n;
+    };
+    ASSERT_TRUE(runUntil([screen, board] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10));
+    EXPECT_EQ(*autosummon, 1);
+    EXPECT_EQ(petsOnBoard(900), 1) << "the leader";
+    EXPECT_EQ(petsOnBoard(903), 1) << "the borrowed friend's pet";
 }
 
 TEST_F(StageScenePlayTest, TheEndOfAOneStepTutorialSummonsTheLeaderAndLetsTheBoardGoOn) {
