@@ -447,7 +447,9 @@ void StageScreen::closePauseScreen() {
 
 void StageScreen::onPauseContinueBtnClicked() {
     engine::Director::getInstance()->resume();
-    if (outOfCounter_) {
+    // Only the continue offer sells moves: paused in the final turn, Continue resumes that turn,
+    // whose end brings the offer with its price.
+    if (outOfCounter_ && dynamic_cast<GameOverScreen*>(pauseScreen_) != nullptr) {
         if (PlayerInfo::getInstance()->getNumOfGems() >= 1)
             buyMoves();
         else
@@ -461,7 +463,8 @@ void StageScreen::onPauseContinueBtnClicked() {
         objectivesBtn_->setVisible(true);
         objectivesBtn_->setEnabled(true);
     }
-    if (!isTutorialStepShown())
+    // A step on screen, or the banner, held the stage before the pause and holds it still.
+    if (!isTutorialStepShown() && !bannerShowing_)
         setEnabled(true);
     blockTouch(false);
 }

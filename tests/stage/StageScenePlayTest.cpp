@@ -312,6 +312,48 @@ TEST_F(StageScenePlayTest, PauseOffersRetryOnlyOnceTheGameHasStartedAndContinueR
     runFor(0.1f);  // the closed overlay goes with the frame
 }
 
+TEST_F(StageScenePlayTest, ContinueInThePauseOverlayOnlyResumes) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    player->addGem(3);
+    const unsigned gems = player->getNumOfGems();
+
+    // Under the banner the stage was held, and stays held.
+    StageScreen* screen = open("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->isBannerShowing());
+    screen->onPauseBtnClicked();
+    screen->onPauseContinueBtnClicked();
+    EXPECT_EQ(screen->getPauseOverlay(), nullptr);
+    EXPECT_TRUE(screen->getStageMap()->isGamePaused()) << "the board waits for the banner's end";
+    ASSERT_TRUE(runUntil([screen] { return screen->isBannerDone(); }, 5));
+    EXPECT_FALSE(screen->getStageMap()->isGamePaused());
+
+    // Paused in the final turn: continuing sells nothing; the offer comes, priced, as the turn ends.
+    StageMap* board = screen->getStageMap();
+    ASSERT_TRUE(runUntil([board] { return board->isAwaitingPlayer(); }, 10));
+    screen->onGameStart();
+    while (screen->getCounter() > 0)
+        screen->afterPlayerMove();
+    ASSERT_TRUE(screen->isOutOfCounter());
+    screen->onPauseBtnClicked();
+    ASSERT_NE(screen->getPauseOverlay(), nullptr);
+    screen->onPauseContinueBtnClicked();
+    EXPECT_EQ(screen->getPauseOverlay(), nullptr);
+    EXPECT_EQ(screen->getCounter(), 0);
+    EXPECT_EQ(player->getNumOfGems(), gems);
+    EXPECT_TRUE(screen->isOutOfCounter());
+    EXPECT_TRUE(board->isGameOverSet());
+    EXPECT_FALSE(board->isGamePaused());
+    board->gameOver();  // the turn ends
+    auto* offer = dynamic_cast<GameOverScreen*>(screen->getPauseOverlay());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getGameOverMode(), GameOverScreen::AddMoves);
+    screen->onPauseContinueBtnClicked();
+    EXPECT_EQ(screen->getCounter(), 5);
+    EXPECT_EQ(player->getNumOfGems(), gems - 1);
+    runFor(0.1f);  // the closed overlays go with the frame
+}
+
 // ---------------------------------------------------------------- score, stars and the objective
 
 TEST_F(StageScenePlayTest, OneScoreReportLightsOneStar) {
