@@ -249,6 +249,8 @@ private:
     // "Stage" and "Area" of the analytics events.
     engine::ValueMap trackingParams() const;
     void setPauseButtonEnabled(bool enabled);
+    // Every star the final score passed, also those one report passed at once.
+    void settleStars();
     // A tutorial step is on screen.
     bool isTutorialStepShown() const { return runningTutorial_ != nullptr; }
     // No life for a stage left before the first move or with the objective reached.

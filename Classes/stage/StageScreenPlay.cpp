@@ -163,6 +163,14 @@ void StageScreen::onProgressReached(unsigned short stars) {
     TrackingManager::logEvent("Action Game Star Collect", params);
 }
 
+void StageScreen::settleStars() {
+    // A report lights one star at most; the score the stage ends with earns every star it passed.
+    for (unsigned short i = 0; i < 3; ++i) {
+        if (score_ >= stage_.maxbar[i] && stars_ <= i)
+            onProgressReached(static_cast<unsigned short>(i + 1));
+    }
+}
+
 void StageScreen::updateSludgeCount() {
     if ((stage_.objective != 1 && stage_.objective != 10) || objectiveReached_ || board_ == nullptr)
         return;
@@ -276,6 +284,7 @@ void StageScreen::victory() {
         petPanel_->setLocalZOrder(46);
     store()->setBoolForKey(kGameStartKey, false);
     store()->flush();
+    settleStars();
     if (zone_->getJsonFileName() == "prologue2" && stageIndex_ == 1)
         store()->setBoolForKey(kDuskfangJustFreeKey, true);
     updateZoneProgress();

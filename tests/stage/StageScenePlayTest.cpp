@@ -370,6 +370,24 @@ TEST_F(StageScenePlayTest, OneScoreReportLightsOneStar) {
     EXPECT_EQ(screen->getStageScore(), 2600);
 }
 
+TEST_F(StageScenePlayTest, AFinalScorePastTwoThresholdsWinsBothStars) {
+    StageScreen* screen = openStarted("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    while (screen->getCounter() > 1)
+        screen->afterPlayerMove();
+    screen->onScoreUpdate(2500);  // the last move's score passes 1000 and 2000
+    screen->afterPlayerMove();
+    screen->getStageMap()->gameOver();
+    ASSERT_TRUE(runUntil([screen] { return screen->isVictory(); }, 60));
+    ASSERT_EQ(screen->getStageScore(), 2500) << "no bonus score with no move left";
+    EXPECT_EQ(screen->getStars(), 2);
+    EXPECT_EQ(screen->buildResult().stars, 2);
+    EXPECT_EQ(zone_->getStageProgress(0).stars, 2);
+    runFor(0.5f);
+    EXPECT_FLOAT_EQ(screen->getLitStars()[1]->getScale(), 1);
+    EXPECT_FLOAT_EQ(screen->getLitStars()[2]->getScale(), 0);
+}
+
 TEST_F(StageScenePlayTest, TheLastMoveReachingTheObjectiveEndsWithTheBonusAndNoPauseButton) {
     StageScreen* screen = openStarted("prologue1", 0);
     ASSERT_NE(screen, nullptr);
