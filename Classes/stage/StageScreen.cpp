@@ -98,6 +98,7 @@ bool StageScreen::init(LevelZone* zone, bool checkerInfo) {
     stageIndex_ = zone->getSelectedIdx();
     checkerInfo_ = checkerInfo;
     stage_ = zone->getSelectedStageInfo();
+    readEggPets();
     engine::log("StageScreen::init zone %s stage %d%s", zoneKey_.c_str(), stageIndex_,
                 checkerInfo ? " (checker)" : "");
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
@@ -129,6 +130,19 @@ bool StageScreen::init(LevelZone* zone, bool checkerInfo) {
     if (checkerInfo_)
         addCheckerInfo();
     return true;
+}
+
+void StageScreen::readEggPets() {
+    if (!stage_.petChances.empty())
+        return;
+    // The stage descriptions name no pets of their own: an egg gem hatches one of the stage's gem pets
+    // of the egg drop table, weighted as there.
+    for (const PetDropInfo& pet :
+         PetDrop::getInstance()->getPetDropsByZoneAndLevel(zone_->getJsonFileName(), stageIndex_)) {
+        if (pet.id > 0 && pet.id <= 0xFFFF && pet.percentage > 0)
+            stage_.petChances.emplace_back(static_cast<uint16_t>(pet.id),
+                                           static_cast<uint16_t>(pet.percentage));
+    }
 }
 
 void StageScreen::applyDebugOverrides() {

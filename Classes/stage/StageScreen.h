@@ -174,7 +174,7 @@ public:
 
     // ---- bookkeeping of the reports
     void updateItemOrEggDropCount();
-    // The egg's pet from the stage's pet-chance list; 0 when the list is empty.
+    // The egg's pet from the stage's pet-chance list (the stage's gem pets); 0 when it is empty.
     uint16_t pickRandomPet() const;
     void summonFreePet();
     void updateBossHp();
@@ -238,6 +238,8 @@ public:
 private:
     // The stage's copy of the pet team, with the prologue's lent pet.
     void initVars();
+    // The pets an egg gem of this stage can hatch.
+    void readEggPets();
     void setupScreen();
     void setupObjectiveDisplay();
     void setupCounter();

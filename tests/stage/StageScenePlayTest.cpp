@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "board/StagePet.h"
 #include "data/LevelZoneContainer.h"
 #include "data/PetBox.h"
+#include "data/PetDrop.h"
 #include "data/PetLeader.h"
 #include "data/PetMaster.h"
 #include "data/ZoneLockContainer.h"
@@ -674,15 +676,24 @@ TEST_F(StageScenePlayTest, DropsLineUpLeftwardsAndCountFromTwo) {
     EXPECT_EQ(screen->getDrops()[2], ItemOrPetDropInfo("item", 1));
 }
 
-TEST_F(StageScenePlayTest, AnEggGemShowsTheEggAndDrawsNoPetFromAnEmptyList) {
+TEST_F(StageScenePlayTest, AnEggGemShowsTheEggAndHatchesOneOfTheStagesEggPets) {
     StageScreen* screen = openStarted("prologue1", 0);
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(screen->getStageInfo().petChances.empty());
-    screen->onEggGemCollected();
+    std::set<int> pets;
+    for (const PetDropInfo& pet : PetDrop::getInstance()->getPetDropsByZoneAndLevel("prologue1", 0))
+        pets.insert(pet.id);
+    ASSERT_FALSE(pets.empty()) << "the zone's egg drop table lists the stage's pets";
+    std::set<int> hatched;
+    for (int i = 0; i < 30; ++i) {
+        screen->onEggGemCollected();
+        hatched.insert(screen->getEggPetId());
+    }
     runFor(0.6f);
     EXPECT_TRUE(screen->isEggGot());
-    EXPECT_EQ(screen->getEggPetId(), 0);
     EXPECT_EQ(screen->getChildByName("eggCollected")->getOpacity(), 255);
+    for (int id : hatched)
+        EXPECT_EQ(pets.count(id), 1u) << id;
+    EXPECT_EQ(screen->buildResult().eggPetId, screen->getEggPetId());
 }
 
 // ---------------------------------------------------------------- cards and tutorials
