@@ -255,6 +255,8 @@ private:
     void settleStars();
     // A tutorial step is on screen.
     bool isTutorialStepShown() const { return runningTutorial_ != nullptr; }
+    // The runner still has a step that will show (or shows now): the bonus waits for it.
+    bool canStillRunAStep(const Tutorial* tutorial) const;
     // No life for a stage left before the first move or with the objective reached.
     void applyPenaltyRule();
     void changeScene(engine::Scene* scene);

@@ -35,6 +35,7 @@
 #include "stage/StageScreen.h"
 #include "stage/VictoryScreen.h"
 #include "tutorial/Tutorial.h"
+#include "tutorial/TutorialConfig.h"
 #include "ui/HeaderBar.h"
 #include "ui/NoGemsPopup.h"
 #include "ui/SceneChange.h"
@@ -118,7 +119,27 @@ void StageScreen::onGlimmerFlushPetSpawned() {
 }
 
 bool StageScreen::onGlimmerrushShouldStart() {
-    return tutorialStepCount_ <= 0 || tutorialStepsEnded_ >= tutorialStepCount_;
+    return std::none_of(tutorials_.begin(), tutorials_.end(),
+                        [this](const Tutorial* tutorial) { return canStillRunAStep(tutorial); });
+}
+
+bool StageScreen::canStillRunAStep(const Tutorial* tutorial) const {
+    if (tutorial->getCurrentTutorialSequence() != nullptr)
+        return true;
+    const std::vector<TutorialConfig::Sequence>& steps = tutorial->getConfig().sequenceArr;
+    size_t next = tutorial->getSeqIdx();
+    // Heard from inside the runner's end of a step, the index still names the step that ended.
+    if (tutorial->hasStepEnded(static_cast<uint16_t>(next)))
+        ++next;
+    if (next >= steps.size())
+        return false;
+    // A chained step follows the one before at once; the stage's own start comes with the banner's
+    // end. Any other start (the player's doing or the board's) cannot come once play is over, and
+    // a step that ended before it showed has left the chain already.
+    const std::string& start = steps[next].StartEvent;
+    if (next > 0 && start == TutorialConfig::kChainedStartEvent)
+        return true;
+    return !bannerDone_ && !leaving_ && start == kStartedEvent;
 }
 
 // ---------------------------------------------------------------- score and objectives

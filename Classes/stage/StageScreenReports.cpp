@@ -369,6 +369,9 @@ void StageScreen::onTutorialEndAndFinishSetupNext() {
     } else if (Tutorial* pending = pendingTutorial_) {
         pendingTutorial_ = nullptr;
         pending->setupAndStartTutorial();
+    } else if (board_ != nullptr && board_->isGlimmerRushPending() && onGlimmerrushShouldStart()) {
+        // A step that ended unseen may have been the last the waiting bonus could wait for.
+        board_->checkGamePlayable();
     }
 }
 

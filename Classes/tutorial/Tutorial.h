@@ -49,6 +49,8 @@ public:
     bool hasNext() const { return seqIdx_ < getNumTutorialSequence(); }
     // True only while the host hears onTutorialEnd() of the last step.
     bool isEnded() const;
+    // Step `index` has ended, shown or not.
+    bool hasStepEnded(uint16_t index) const { return index < endedFlags_.size(); }
     bool isLastSeqStartEventGameStageObjectiveReached() const;
 
     // Arms step seqIdx: listeners for an own start event, else (a chained step) starts it or lets

@@ -2,6 +2,8 @@
 // does with the board's and the tutorial's reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,11 +39,14 @@
 #include "stage/StagePetBattleStats.h"
 #include "stage/StageScreen.h"
 #include "testing/EngineTest.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialConfig.h"
 #include "ui/HeaderBar.h"
 #include "ui/NoGemsPopup.h"
 #include "ui/NodeUtils.h"
 #include "utils/DataBulletinBoard.h"
 #include "utils/DataBulletinManager.h"
+#include "utils/GFCrypto.h"
 #include "utils/GFFileUtils.h"
 
 namespace {
@@ -747,6 +752,54 @@ TEST_F(StageScenePlayTest, AFirstPlayWithoutATutorialSummonsTheLeaderAndTheBorro
     EXPECT_EQ(petsOnBoard(903), 1) << "the borrowed friend's pet";
 }
 
+TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
+    // Over the sample, as the game finds it: a step on an event that play never posts.
+    const std::string neverShown = R"({"entry":[{"prologue1":{"entry":[{"Stage":1,"BoxStyle":"DIALOGUE",
+        "HasTutorialSequence":"YES","RequiredPets":{"Fire":[],"Earth":[],"Light":[],"Grass":[],"Water":[],
+        "Magic":[]},"TutorialSequence":[{"Name":"hold","Pet":"983pb.png","PetName":"Guide","FlipPet":"NO",
+        "StartEvent":"EVENT_GAME_STAGE_ENEMY_RADIUS_SHOWN","EndEvent":"EVENT_TUTORIAL_TEXT_SEQUENCE_ENDED",
+        "ShowHighlight":0,"StartAnimAtTextSequence":0,"ShowAnimArrow":0,
+        "TextSequence":[{"Line1":"Hold an enemy.","Line2":"","Line3":""}],"Fingeranim":"NO","Fingerpos":[]}]}]}}]})";
+    struct Case {
+        const char* what;
+        const char* zone;
+        std::string tutorials;  // laid over the sample's; "" keeps the sample's
+        const char* postedFirst;
+    };
+    const Case cases[] = {
+        // The sample's fire-pet step starts 2 s in and ends on a pet blast, which came first.
+        {"a step that ended before it was shown", "red1", "", "EVENT_GAME_STAGE_PET_BLASTED"},
+        {"a step that never started", "prologue1", neverShown, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writablePath() + TutorialConfig::kFile;
+        std::filesystem::remove(file);
+        if (!c.tutorials.empty()) {
+            int n = 0;
+            const auto bytes = GFCrypto::encrypt(
+                engine::Data(reinterpret_cast<const uint8_t*>(c.tutorials.data()), c.tutorials.size()), n);
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.get()), n);
+        }
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        gftest::giveFullTeam();
+        StageScreen* screen = open(c.zone, 0, false);
+        ASSERT_NE(screen, nullptr) << c.what;
+        ASSERT_EQ(screen->getTutorials().size(), 1u) << c.what;
+        StageMap* board = screen->getStageMap();
+        ASSERT_TRUE(runUntil([&] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10)) << c.what;
+        if (*c.postedFirst != '\0')
+            events()->dispatchCustomEvent(c.postedFirst);
+        ASSERT_EQ(screen->getRunningTutorial(), nullptr) << c.what;
+
+        screen->onScoreUpdate(static_cast<unsigned short>(screen->getStageInfo().objectivescore));
+        ASSERT_TRUE(screen->isObjectiveReached()) << c.what;
+        board->gameOver();
+        EXPECT_TRUE(runUntil([screen] { return screen->isVictory(); }, 60)) << c.what;
+        EXPECT_TRUE(board->isGlimmerRushStarted()) << c.what;
+    }
+}
+
 TEST_F(StageScenePlayTest, TheEndOfAOneStepTutorialSummonsTheLeaderAndLetsTheBoardGoOn) {
     PetLeader::Instance()->SetLeader(PetMaster::Instance()->getPetById(900), false);
     int* autosummon = count(StageScreen::kLeaderPetAutosummonEvent);
@@ -758,9 +811,8 @@ TEST_F(StageScenePlayTest, TheEndOfAOneStepTutorialSummonsTheLeaderAndLetsTheBoa
     EXPECT_TRUE(screen->getStageMap()->isGamePaused());
     EXPECT_FALSE(screen->isAllowMove());
 
-    // What the runner tells its host when the step ends.
-    screen->onTutorialEnd();
-    screen->onTutorialEndAndFinishSetupNext();
+    // The step ends as the touch after its last page ends it.
+    screen->getRunningTutorial()->handleEndEvent(nullptr);
     EXPECT_EQ(screen->getRunningTutorial(), nullptr);
     EXPECT_TRUE(screen->isAllowMove());
     EXPECT_FALSE(screen->getStageMap()->isGamePaused());
