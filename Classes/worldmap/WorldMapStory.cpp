@@ -99,8 +99,14 @@ void WorldMap::runUnlockChain(WorldObject* landmark) {
     auto walkToLandmark = [this, landmark] { setAvatarMovingTargetWorldObject(landmark); };
     if (glimmerChange_) {
         onSignal(kBossPopupClosedSignal, [this] {
-            setAvatarMovingTargetWorldObject(
-                WorldObjectContainer::Instance()->getWorldObject(kCastleLandmark));
+            WorldObject* castle = WorldObjectContainer::Instance()->getWorldObject(kCastleLandmark);
+            if (castle == nullptr) {
+                // No walk could ever arrive: the pigment's steps go on from here.
+                engine::log("WorldMap::runUnlockChain Error: no landmark %s to walk to", kCastleLandmark);
+                SemaphoreSTManager::Instance()->signal(kArrivedGlimmerSignal, true, true);
+                return;
+            }
+            setAvatarMovingTargetWorldObject(castle);
         });
         onSignal(kArrivedGlimmerSignal, [this] {
             play("gamewin1.mp3");
@@ -153,7 +159,8 @@ void WorldMap::openBossKilledPopup() {
         return;
     }
     popup->setDelegate(this);
-    addChild(popup, kPopupZ);
+    // Over the story's block, which sits above everything else on the map (a tutorial runner too).
+    addChild(popup, storyBlock_ != nullptr ? storyBlock_->getLocalZOrder() + 1 : kPopupZ);
     popup_ = popup;
     popup->popup(true, nullptr);
 }

@@ -2,12 +2,15 @@
 // kill (with and without a pigment restored at the castle), the villain intro and the all-stars bonus.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "WorldMapSceneFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/ui/Layout.h"
+#include "data/CampaignFiles.h"
+#include "utils/GFFileUtils.h"
 #include "worldmap/BossKilledPopup.h"
 #include "worldmap/GlimmerChangePopup.h"
 
@@ -69,7 +72,7 @@ TEST_F(WorldMapStoryTest, AFirstBossKillWalksToTheOpenedLandmarkAndUnlocksIt) {
     ASSERT_NE(block, nullptr);
     auto* popup = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->getLocalZOrder(), WorldMap::kPopupZ);
+    EXPECT_GT(popup->getLocalZOrder(), block->getLocalZOrder());
     EXPECT_EQ(popup->getDelegate(), map);
     runFor(0.5f);
     EXPECT_EQ(map->getWalkTarget(), nullptr);  // the walk waits for the popup
@@ -93,6 +96,78 @@ TEST_F(WorldMapStoryTest, AFirstBossKillWalksToTheOpenedLandmarkAndUnlocksIt) {
     EXPECT_EQ(map->getStoryBlockingLayout(), nullptr);
     EXPECT_TRUE(map->isEnabled());
     EXPECT_FALSE(button("n_volcano")->isLocked());
+}
+
+TEST_F(WorldMapStoryTest, TheBossPopupTakesTouchesOverAMapThatHoldsATutorial) {
+    ZoneLockContainer::Instance()->setGlimmerStatusIndex(2);
+    postBossKilled("prologue2");
+    ASSERT_NE(open(), nullptr);
+    // Where a world-map tutorial runner sits, under any story block put on top afterwards.
+    map->addChild(engine::Node::create(), WorldMap::kTutorialZ);
+    runFrames(3);  // the Java side's answer plays the story
+    auto* popup = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(map->getStoryBlockingLayout(), nullptr);
+    EXPECT_GT(popup->getLocalZOrder(), map->getStoryBlockingLayout()->getLocalZOrder());
+    runFor(0.5f);
+    tapNode(popup->getMenu()->getChildByName("backBtn"));
+    EXPECT_EQ(map->getOpenPopup(), nullptr);
+    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
+    ASSERT_TRUE(walkedTo("n_volcano"));
+    EXPECT_TRUE(
+        runUntil([this] { return map->getStoryBlockingLayout() == nullptr; }, kUnlockAnimation + 0.5f));
+}
+
+TEST_F(WorldMapStoryTest, ARestoredPigmentOnAMapWithoutTheCastleGoesOnWithoutTheWalk) {
+    // The sample's landmarks without the castle, laid over the shipped file.
+    const rapidjson::Document sample =
+        GFFileUtils::getInstance()->loadJsonFromFile(CampaignFiles::kWorldMapObjects, true);
+    ASSERT_TRUE(sample.IsObject() && sample.HasMember("entry"));
+    rapidjson::Document landmarks;
+    landmarks.CopyFrom(sample, landmarks.GetAllocator());
+    rapidjson::Value& entry = landmarks["entry"];
+    for (auto it = entry.Begin(); it != entry.End();) {
+        if (std::string((*it)["levelJSON"].GetString()) == WorldMap::kCastleLandmark)
+            it = entry.Erase(it);
+        else
+            ++it;
+    }
+    ASSERT_TRUE(GFFileUtils::getInstance()->writeJsonToFile(CampaignFiles::kWorldMapObjects, landmarks, true));
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    WorldObjectContainer::resetInstance();
+    ASSERT_EQ(landmark(WorldMap::kCastleLandmark), nullptr);
+
+    unlockAndSave("red4");
+    postBossKilled("red4");
+    ASSERT_NE(openAnswered(), nullptr);
+    ASSERT_TRUE(map->isGlimmerChanging());
+    ASSERT_NE(dynamic_cast<BossKilledPopup*>(map->getOpenPopup()), nullptr);
+    runFor(0.5f);
+    engine::Recorder::get().clear();
+    touches.tap(kOutside);
+    EXPECT_TRUE(runUntil([] { return contains(played(), "gamewin1.mp3"); }, 0.2f)) << "no walk first";
+    GlimmerChangePopup* glimmer = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (engine::Node* child : map->getChildren()) {
+                if ((glimmer = dynamic_cast<GlimmerChangePopup*>(child)) != nullptr)
+                    return true;
+            }
+            return false;
+        },
+        2.3f));
+    runFor(0.5f);
+    touches.tap(kOutside);
+    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
+    EXPECT_EQ(map->getWalkTarget(), landmark("n_frozen"));
+    ASSERT_TRUE(walkedTo("n_frozen"));
+    ASSERT_TRUE(
+        runUntil([this] { return map->getStoryBlockingLayout() == nullptr; }, kUnlockAnimation + 0.5f));
+    EXPECT_TRUE(map->isEnabled());
+    EXPECT_FALSE(button("n_frozen")->isLocked());
+    std::filesystem::remove(writablePath() + CampaignFiles::kWorldMapObjects);
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    WorldObjectContainer::resetInstance();  // the landmarks outlive the test
 }
 
 TEST_F(WorldMapStoryTest, ARestoredPigmentTakesTheAvatarToTheCastleFirst) {
