@@ -584,7 +584,9 @@ TEST_F(StageScenePlayTest, AStageLeftUnderItsBannerIsNotStartedByTheBannersEnd) 
         engine::Scene* leaving = engine::Director::getInstance()->getRunningScene();
         const std::string next = retry ? "StageScreen scene" : "WorldMap scene";
         EXPECT_TRUE(runUntil(
-            [&] { return engine::Director::getInstance()->getRunningScene() != leaving && runningName() == next; },
+            [&] {
+                return engine::Director::getInstance()->getRunningScene() != leaving && runningName() == next;
+            },
             2))
             << what;
     }
@@ -742,11 +744,13 @@ TEST_F(StageScenePlayTest, AFirstPlayWithoutATutorialSummonsTheLeaderAndTheBorro
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 const GridCellNode* c = board->getGridCell(x, y);
-                n += c != nullptr && c->getStagePet() != nullptr && c->getStagePet()->getPet()->getPetID() == id;
+                n += c != nullptr && c->getStagePet() != nullptr &&
+                     c->getStagePet()->getPet()->getPetID() == id;
             }
         return n;
     };
-    ASSERT_TRUE(runUntil([screen, board] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10));
+    ASSERT_TRUE(
+        runUntil([screen, board] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10));
     EXPECT_EQ(*autosummon, 1);
     EXPECT_EQ(petsOnBoard(900), 1) << "the leader";
     EXPECT_EQ(petsOnBoard(903), 1) << "the borrowed friend's pet";
@@ -787,7 +791,8 @@ TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
         ASSERT_NE(screen, nullptr) << c.what;
         ASSERT_EQ(screen->getTutorials().size(), 1u) << c.what;
         StageMap* board = screen->getStageMap();
-        ASSERT_TRUE(runUntil([&] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10)) << c.what;
+        ASSERT_TRUE(runUntil([&] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10))
+            << c.what;
         if (*c.postedFirst != '\0')
             events()->dispatchCustomEvent(c.postedFirst);
         ASSERT_EQ(screen->getRunningTutorial(), nullptr) << c.what;

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "WorldMapSceneFixture.h"
+#include "data/CampaignFiles.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/ui/Layout.h"
-#include "data/CampaignFiles.h"
 #include "utils/GFFileUtils.h"
 #include "worldmap/BossKilledPopup.h"
 #include "worldmap/GlimmerChangePopup.h"
@@ -132,7 +132,8 @@ TEST_F(WorldMapStoryTest, ARestoredPigmentOnAMapWithoutTheCastleGoesOnWithoutThe
         else
             ++it;
     }
-    ASSERT_TRUE(GFFileUtils::getInstance()->writeJsonToFile(CampaignFiles::kWorldMapObjects, landmarks, true));
+    ASSERT_TRUE(
+        GFFileUtils::getInstance()->writeJsonToFile(CampaignFiles::kWorldMapObjects, landmarks, true));
     engine::FileUtils::getInstance()->purgeCachedEntries();
     WorldObjectContainer::resetInstance();
     ASSERT_EQ(landmark(WorldMap::kCastleLandmark), nullptr);
