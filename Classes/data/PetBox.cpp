@@ -1,5 +1,6 @@
 #include "data/PetBox.h"
 
+#include "Cheat.h"
 #include "PlayerInfo.h"
 #include "data/PetMaster.h"
 #include "data/PetTrait.h"
@@ -47,6 +48,10 @@ void PetBox::reset() {
 // ---------------------------------------------------------------- loading and saving
 
 void PetBox::loadPetArr() {
+    const Cheat::Switches& cheat = Cheat::Instance()->switches();
+    // Debug builds only: every kind in the box, saved, then read back as any box is.
+    if (cheat.master && cheat.petBoxLoad)
+        copyMasterPetsToPetBox();
     std::vector<PetMember> pets = PetUtils::getPetArrFromFile(kPetBoxFile);
     pets = syncPetTraitToPetArray(pets, kSyncPetBoxKey);
     engine::KeyValueStore::getInstance()->setStringForKey(kSyncPetBoxKey, kTraitTableVersion);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Cheat.h"
 #include "PetTest.h"
 #include "PlayerInfo.h"
 #include "data/PetBox.h"
@@ -323,6 +324,31 @@ TEST_F(PetBoxTest, EveryKindDebugFill) {
     box->copyMasterPetsToPetBox();
     EXPECT_EQ(box->petArrSize(), PetMaster::Instance()->Size());
     EXPECT_EQ(readSave("petbox.json")["entry"].Size(), PetMaster::Instance()->Size());
+}
+
+TEST_F(PetBoxTest, LoadingFillsTheBoxWithEveryKindWhenTheDebugSwitchesSaySo) {
+#ifdef GF_DEBUG_TOOLS
+    struct Case {
+        bool master;
+        bool petBoxLoad;
+        bool filled;
+    };
+    struct SwitchesOff {
+        ~SwitchesOff() { Cheat::Instance()->reset(); }
+    } off;
+    PetBox* box = PetBox::getInstance();
+    for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        Cheat::Switches& cheat = Cheat::Instance()->editSwitches();
+        cheat.master = c.master;
+        cheat.petBoxLoad = c.petBoxLoad;
+        box->reset();  // loads the box again
+        const size_t expected = c.filled ? PetMaster::Instance()->Size() : 0u;
+        EXPECT_EQ(box->petArrSize(), expected) << c.master << c.petBoxLoad;
+        EXPECT_EQ(readSave("petbox.json")["entry"].Size(), expected) << c.master << c.petBoxLoad;
+    }
+#else
+    GTEST_SKIP() << "the debug switches exist only in builds with the debug tools";
+#endif
 }
 
 }  // namespace
