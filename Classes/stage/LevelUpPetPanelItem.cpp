@@ -66,6 +66,17 @@ std::shared_ptr<LevelUpPetPanelItem> LevelUpPetPanelItem::Create(PetType type, i
     return held;
 }
 
+PetMember LevelUpPetPanelItem::feedTeamPet(PetType type, int gems) {
+    PetBox* box = PetBox::getInstance();
+    if (!box->hasTypeInTeam(type))
+        return PetMember();
+    PetMember pet = box->getTypeInTeam(type);
+    pet.eatGems(static_cast<unsigned>(std::max(gems, 0)));
+    box->setTeamMember(pet);
+    box->saveTeam();
+    return pet;
+}
+
 bool LevelUpPetPanelItem::setUp(PetType type, int gems) {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("PetAtlas/pbpets1.plist");
@@ -126,9 +137,7 @@ bool LevelUpPetPanelItem::setUp(PetType type, int gems) {
 
     if (after_.isValid()) {
         showPercent(progressPercent(shown_, static_cast<float>(startProgress_)));
-        after_.eatGems(static_cast<unsigned>(gems_));
-        box->setTeamMember(after_);
-        box->saveTeam();
+        after_ = feedTeamPet(type, gems_);
     }
 
     if (engine::Node* gemSlot = seekNodeByName(root, "gemSlot")) {

@@ -21,8 +21,11 @@ public:
     static constexpr float kTickSeconds = 0.06f;
     static constexpr int kLayoutZ = 9;
 
-    // Deleter RefReleaser; empty when the row cannot be built.
+    // Deleter RefReleaser; empty when the row cannot be built (then nothing was eaten).
     static std::shared_ptr<LevelUpPetPanelItem> Create(PetType type, int gems);
+    // The team pet of that colour eats the gems and the team is saved; the pet as eaten, or an
+    // empty pet when the team has none of that colour. A row does this when it is made.
+    static PetMember feedTeamPet(PetType type, int gems);
     bool setUp(PetType type, int gems);
 
     // One count-down tick; schedules the next while gems remain.

@@ -405,33 +405,40 @@ void LevelUpScreen::drawPetPanel() {
     engine::Node* layout = CSB_GF::csbLoadFullScreen(kPetStatsLayout);
     if (layout == nullptr) {
         engine::log("LevelUpScreen::drawPetPanel Error: %s cannot be loaded", kPetStatsLayout);
-        return;
+    } else {
+        layout->setName("petStatsLayout");
+        petStatsLayout_ = WrapRetained(layout, false);
+        petStatsBg_ = WrapRetained(seekNodeByName(layout, "bg"), false);
+        const engine::Size win = winSize();
+        const float scale = layout->getScale();
+        const engine::Size size = layout->getContentSize();
+        // Centred, with the top of "bg" on the bottom edge of the items bar.
+        const float barBottom = itemsBar_->getPositionY() - itemsBar_->getContentSize().height / 2;
+        float bgTop = size.height;
+        if (petStatsBg_) {
+            const engine::Rect box = petStatsBg_->getBoundingBox();
+            bgTop = box.origin.y + box.size.height;
+        }
+        layout->setAnchorPoint(engine::Vec2::ZERO);
+        layout->setPosition((win.width - size.width * scale) / 2, barBottom - bgTop * scale);
+        addChild(layout, kTopZ);
     }
-    layout->setName("petStatsLayout");
-    petStatsLayout_ = WrapRetained(layout, false);
-    petStatsBg_ = WrapRetained(seekNodeByName(layout, "bg"), false);
-    const engine::Size win = winSize();
-    const float scale = layout->getScale();
-    const engine::Size size = layout->getContentSize();
-    // Centred, with the top of "bg" on the bottom edge of the items bar.
-    const float barBottom = itemsBar_->getPositionY() - itemsBar_->getContentSize().height / 2;
-    float bgTop = size.height;
-    if (petStatsBg_) {
-        const engine::Rect box = petStatsBg_->getBoundingBox();
-        bgTop = box.origin.y + box.size.height;
-    }
-    layout->setAnchorPoint(engine::Vec2::ZERO);
-    layout->setPosition((win.width - size.width * scale) / 2, barBottom - bgTop * scale);
-    addChild(layout, kTopZ);
 
     for (int i = 0; i < 6; ++i) {
         const auto type = static_cast<PetType>(i + 1);
-        items_[static_cast<size_t>(i)] =
-            LevelUpPetPanelItem::Create(type, result_.gemCount[static_cast<size_t>(i)]);
-        const auto& item = items_[static_cast<size_t>(i)];
-        engine::Node* slot = seekNodeByName(layout, kItemSlots[i]);
-        if (!item || slot == nullptr) {
+        const int gems = result_.gemCount[static_cast<size_t>(i)];
+        auto& item = items_[static_cast<size_t>(i)];
+        if (layout != nullptr)
+            item = LevelUpPetPanelItem::Create(type, gems);
+        if (!item) {
+            // The pets eat what the stage won whether or not a row can show it.
             engine::log("LevelUpScreen::drawPetPanel Error: no row for type %d", i + 1);
+            LevelUpPetPanelItem::feedTeamPet(type, gems);
+            continue;
+        }
+        engine::Node* slot = seekNodeByName(layout, kItemSlots[i]);
+        if (slot == nullptr) {
+            engine::log("LevelUpScreen::drawPetPanel Error: the layout has no %s", kItemSlots[i]);
             continue;
         }
         slot->addChild(item.get());

@@ -1,6 +1,8 @@
 // The result scene after a won stage: pay-out, the screen, its input gate and where its buttons lead.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -406,6 +408,39 @@ TEST_F(LevelUpScreenTest, PetBoxButtonNeedsTheStarterAndGivesWayToTheBossStory) 
     skip();
     tapNode(screen->getPetBoxMenu()->getChildByName("petBoxBtn"));
     EXPECT_EQ(headingFor(), "WorldMap scene");
+}
+
+TEST_F(LevelUpScreenTest, ABrokenLayoutStillFeedsAndSavesTheTeamAndShowsTheRest) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.insert(paths.begin(), writablePath());  // the broken copy comes before the shipped one
+    files->setSearchPaths(paths);
+    std::shared_ptr<LevelZone> zone = campaignZone("red1", 0, 0);
+    for (const char* broken : {LevelUpScreen::kPetStatsLayout, LevelUpPetPanelItem::kLayout}) {
+        const std::string file = writablePath() + broken;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file) << "not a layout";
+        files->purgeCachedEntries();
+        std::vector<PetMember> team(PetBox::kTeamSize);
+        team[0] = PetMaster::Instance()->getPetById(kRedPet);
+        team[0].CardLevel = 1;
+        team[0].CardCurrent = 10;
+        PetBox::getInstance()->setTeamArr(team);
+        PetBox::getInstance()->saveTeam();
+        StageResult result;
+        result.gemCount[0] = 20;
+        result.drops = {drop("item", kGemItem)};
+        LevelUpScreen* screen = show(zone.get(), result);
+        ASSERT_NE(screen, nullptr) << broken;
+
+        PetBox::getInstance()->loadPetTeam();  // read back what was saved
+        EXPECT_EQ(PetBox::getInstance()->getTypeInTeam(PetTypeRed).CardCurrent, 30u) << broken;
+        for (const auto& item : screen->getPetItems())
+            EXPECT_EQ(item, nullptr) << broken;
+        EXPECT_EQ(screen->getRewardCards().size(), 1u) << broken;
+        EXPECT_NE(screen->getButtonMenu()->getChildByName("nextBtn"), nullptr) << broken;
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(LevelUpScreenTest, EggRevealHatchesTheEggPetAndTellsTheTutorial) {
