@@ -41,7 +41,8 @@ public:
 // (2, 5) lines up three yellow gems on (0..2, 5): on "objective_sludge.tmx" over the only sludge, on
 // (2, 5); on "objective_enemy.tmx" over the only enemy, on (1, 6); on "objective_boss.tmx" over the
 // boss cells (0..1, 6..7). Dragging (6, 1) onto (6, 0) lines up three purple gems on (6..8, 0), far
-// from all of them. The stages draw no yellow or purple gems of their own.
+// from all of them. The stages draw no yellow or purple gems of their own. The boss in moves is
+// purple3's: the bosses of the earlier such stages take hits from pets' blasts only.
 struct ObjectiveCase {
     const char* name;
     const char* zone;
