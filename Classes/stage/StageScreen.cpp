@@ -98,7 +98,6 @@ bool StageScreen::init(LevelZone* zone, bool checkerInfo) {
     stageIndex_ = zone->getSelectedIdx();
     checkerInfo_ = checkerInfo;
     stage_ = zone->getSelectedStageInfo();
-    readEggPets();
     engine::log("StageScreen::init zone %s stage %d%s", zoneKey_.c_str(), stageIndex_,
                 checkerInfo ? " (checker)" : "");
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
@@ -133,6 +132,9 @@ bool StageScreen::init(LevelZone* zone, bool checkerInfo) {
 }
 
 void StageScreen::readEggPets() {
+    if (eggPetsRead_ || !zone_)
+        return;
+    eggPetsRead_ = true;
     if (!stage_.petChances.empty())
         return;
     // The stage descriptions name no pets of their own: an egg gem hatches one of the stage's gem pets

@@ -238,7 +238,8 @@ public:
 private:
     // The stage's copy of the pet team, with the prologue's lent pet.
     void initVars();
-    // The pets an egg gem of this stage can hatch.
+    // The pets an egg gem of this stage can hatch, read at the first egg gem: the egg drop table
+    // draws when it is first loaded, and that draw must not move the board's own.
     void readEggPets();
     void setupScreen();
     void setupObjectiveDisplay();
@@ -315,4 +316,5 @@ private:
     bool gameEnded_ = false;
     bool victory_ = false;
     bool leaving_ = false;  // a scene change is on its way
+    bool eggPetsRead_ = false;
 };

@@ -173,6 +173,7 @@ void StageScreen::onGemGemCollected() {
 void StageScreen::onEggGemCollected() {
     fadeIn(getChildByName("eggCollected"));
     eggGot_ = true;
+    readEggPets();
     eggPetId_ = pickRandomPet();
 }
 
