@@ -756,24 +756,41 @@ TEST_F(StageScenePlayTest, AFirstPlayWithoutATutorialSummonsTheLeaderAndTheBorro
     EXPECT_EQ(petsOnBoard(903), 1) << "the borrowed friend's pet";
 }
 
+// A tutorial file of one definition for prologue1's first stage, one dialogue step per (start, end).
+std::string firstStageTutorial(const std::vector<std::pair<std::string, std::string>>& steps) {
+    std::string list;
+    for (const auto& step : steps) {
+        list += std::string(list.empty() ? "" : ",") +
+                R"({"Name":"step","Pet":"983pb.png","PetName":"Guide",)" +
+                R"("FlipPet":"NO","StartEvent":")" + step.first + R"(","EndEvent":")" + step.second +
+                R"(","ShowHighlight":0,"StartAnimAtTextSequence":0,"ShowAnimArrow":0,)" +
+                R"("TextSequence":[{"Line1":"Hi.","Line2":"","Line3":""}],"Fingeranim":"NO","Fingerpos":[]})";
+    }
+    return R"({"entry":[{"prologue1":{"entry":[{"Stage":1,"BoxStyle":"DIALOGUE","HasTutorialSequence":"YES",)"
+           R"("RequiredPets":{"Fire":[],"Earth":[],"Light":[],"Grass":[],"Water":[],"Magic":[]},)"
+           R"("TutorialSequence":[)" +
+           list + "]}]}}]}";
+}
+
 TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
-    // Over the sample, as the game finds it: a step on an event that play never posts.
-    const std::string neverShown = R"({"entry":[{"prologue1":{"entry":[{"Stage":1,"BoxStyle":"DIALOGUE",
-        "HasTutorialSequence":"YES","RequiredPets":{"Fire":[],"Earth":[],"Light":[],"Grass":[],"Water":[],
-        "Magic":[]},"TutorialSequence":[{"Name":"hold","Pet":"983pb.png","PetName":"Guide","FlipPet":"NO",
-        "StartEvent":"EVENT_GAME_STAGE_ENEMY_RADIUS_SHOWN","EndEvent":"EVENT_TUTORIAL_TEXT_SEQUENCE_ENDED",
-        "ShowHighlight":0,"StartAnimAtTextSequence":0,"ShowAnimArrow":0,
-        "TextSequence":[{"Line1":"Hold an enemy.","Line2":"","Line3":""}],"Fingeranim":"NO","Fingerpos":[]}]}]}}]})";
+    const std::string text = TutorialConfig::kTextEndEvent;
     struct Case {
         const char* what;
         const char* zone;
         std::string tutorials;  // laid over the sample's; "" keeps the sample's
         const char* postedFirst;
+        bool stepOnTheObjective;  // a step shows as the bonus becomes due, and holds it until it ends
     };
     const Case cases[] = {
         // The sample's fire-pet step starts 2 s in and ends on a pet blast, which came first.
-        {"a step that ended before it was shown", "red1", "", "EVENT_GAME_STAGE_PET_BLASTED"},
-        {"a step that never started", "prologue1", neverShown, ""},
+        {"a step that ended before it was shown", "red1", "", "EVENT_GAME_STAGE_PET_BLASTED", false},
+        // A tip for the pause overlay of a player who never pauses.
+        {"a step that never started", "prologue1",
+         firstStageTutorial({{StageScreen::kPauseButtonPressedEvent, text}}), "", false},
+        {"a step that ended unseen, then one shown on the objective", "prologue1",
+         firstStageTutorial({{StageScreen::kPauseButtonPressedEvent, StageScreen::kRadiusShownEvent},
+                             {Tutorial::kObjectiveReachedEvent, text}}),
+         StageScreen::kRadiusShownEvent, true},
     };
     for (const Case& c : cases) {
         const std::string file = writablePath() + TutorialConfig::kFile;
@@ -797,9 +814,21 @@ TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
             events()->dispatchCustomEvent(c.postedFirst);
         ASSERT_EQ(screen->getRunningTutorial(), nullptr) << c.what;
 
+        // The objective reached, the next move's turn ends the stage.
         screen->onScoreUpdate(static_cast<unsigned short>(screen->getStageInfo().objectivescore));
         ASSERT_TRUE(screen->isObjectiveReached()) << c.what;
-        board->gameOver();
+        gftest::BoardBot bot(stepper());
+        ASSERT_TRUE(bot.play(*board, bot.choose(*board))) << c.what;
+        ASSERT_TRUE(
+            runUntil([board] { return board->isGlimmerRushPending() || board->isGlimmerRushStarted(); }, 30))
+            << c.what;
+        if (c.stepOnTheObjective) {
+            Tutorial* shown = screen->getRunningTutorial();
+            ASSERT_NE(shown, nullptr) << c.what;
+            runFor(1);
+            EXPECT_FALSE(board->isGlimmerRushStarted()) << c.what;
+            shown->onTutorialTextSequenceEnd();  // the touch after its page
+        }
         EXPECT_TRUE(runUntil([screen] { return screen->isVictory(); }, 60)) << c.what;
         EXPECT_TRUE(board->isGlimmerRushStarted()) << c.what;
     }
