@@ -102,6 +102,7 @@ protected:
         zone_->stage.yellow = zone_->stage.purple = false;
         engine::KeyValueStore::getInstance()->setBoolForKey(StageScreen::kSkipTutorialKey, true);
         engine::Scene* scene = StageScreen::createScene(zone_.get());
+        scene_ = scene;  // the screen outlives the change to the next scene
         engine::Director::getInstance()->runWithScene(scene);
         step();
         auto* screen =
@@ -151,6 +152,7 @@ protected:
     engine::RefPtr<ChosenBoardZone> zone_;
 
 private:
+    engine::RefPtr<engine::Scene> scene_;
     engine::testing::TouchInjector touches_;
 };
 

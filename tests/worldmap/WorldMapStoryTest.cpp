@@ -30,6 +30,15 @@ protected:
     static bool contains(const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
+    // The landmarks, the zone locks that point into them and the zones that point into the locks,
+    // read again from the files.
+    static void reloadCampaign() {
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+        LevelZoneContainer::resetInstance();
+        ZoneLockContainer::resetInstance();
+        WorldObjectContainer::resetInstance();
+        LevelZoneContainer::Instance()->reload();
+    }
     // Walks to the landmark's offset and returns true once the avatar stands there.
     bool walkedTo(const std::string& key) {
         const float target = map->getWorldObjScrollLocation(landmark(key)).x;
@@ -134,8 +143,8 @@ TEST_F(WorldMapStoryTest, ARestoredPigmentOnAMapWithoutTheCastleGoesOnWithoutThe
     }
     ASSERT_TRUE(
         GFFileUtils::getInstance()->writeJsonToFile(CampaignFiles::kWorldMapObjects, landmarks, true));
-    engine::FileUtils::getInstance()->purgeCachedEntries();
-    WorldObjectContainer::resetInstance();
+    reloadCampaign();  // the locks and zones point into the landmarks
+    ZoneLockContainer::Instance()->setGlimmerStatusIndex(1);
     ASSERT_EQ(landmark(WorldMap::kCastleLandmark), nullptr);
 
     unlockAndSave("red4");
@@ -166,9 +175,11 @@ TEST_F(WorldMapStoryTest, ARestoredPigmentOnAMapWithoutTheCastleGoesOnWithoutThe
         runUntil([this] { return map->getStoryBlockingLayout() == nullptr; }, kUnlockAnimation + 0.5f));
     EXPECT_TRUE(map->isEnabled());
     EXPECT_FALSE(button("n_frozen")->isLocked());
+    // The campaign outlives the test: the shipped landmarks again, once no map points into these.
+    director()->replaceScene(engine::Scene::create());
+    runFrames(2);
     std::filesystem::remove(writablePath() + CampaignFiles::kWorldMapObjects);
-    engine::FileUtils::getInstance()->purgeCachedEntries();
-    WorldObjectContainer::resetInstance();  // the landmarks outlive the test
+    reloadCampaign();
 }
 
 TEST_F(WorldMapStoryTest, ARestoredPigmentTakesTheAvatarToTheCastleFirst) {
