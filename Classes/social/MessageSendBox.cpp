@@ -34,14 +34,26 @@ void MessageSendBox::saveMessage(std::shared_ptr<Message> message, bool save) {
 
 void MessageSendBox::sendMessages() {
     std::lock_guard<std::mutex> lock(boxMutex_);
-    if (container_->empty())
-        return;
     std::vector<std::shared_ptr<Message>> sent;
-    for (const auto& item : *container_)
-        sent.push_back(item.second);
+    engine::ValueVector data;
+    {
+        std::lock_guard<std::mutex> containerLock(mutex_);
+        for (const auto& item : *container_) {
+            const std::shared_ptr<Message>& message = item.second;
+            // Already on its way: it goes again only if that send fails, or the friend gets it twice.
+            if (pending_.anyWaiting([&message](const std::vector<std::shared_ptr<Message>>& carried) {
+                    return std::find(carried.begin(), carried.end(), message) != carried.end();
+                }))
+                continue;
+            sent.push_back(message);
+            data.emplace_back(message->getValueMap());
+        }
+    }
+    if (sent.empty())
+        return;
     const std::string id = pending_.add(std::move(sent));
     engine::JavaBridge::getInstance()->send(
-        "sendMessages", engine::Value(engine::ValueMap{{"Data", engine::Value(getValueVector())},
+        "sendMessages", engine::Value(engine::ValueMap{{"Data", engine::Value(std::move(data))},
                                                        {decltype(pending_)::kKey, engine::Value(id)}}));
 }
 

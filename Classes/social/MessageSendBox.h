@@ -27,7 +27,8 @@ public:
     using MessageContainer::saveMessage;
     // Queued at the end, whatever its id.
     void saveMessage(std::shared_ptr<Message> message, bool save) override;
-    // "sendMessages" with the whole outbox and the request's "RequestId"; nothing when it is empty.
+    // "sendMessages" with the queued messages that no unanswered send carries, and the request's
+    // "RequestId"; nothing when there are none.
     void sendMessages();
     // A success removes the messages that its send carried (answers queued since stay); a failure keeps
     // everything for the next send. A repeated answer changes nothing.

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -41,6 +42,13 @@ public:
         std::optional<Payload> payload(std::move(it->second));
         waiting_.erase(it);
         return payload;
+    }
+
+    // Whether a request still waiting carries a payload that the predicate accepts.
+    template <class Predicate>
+    bool anyWaiting(Predicate accepts) const {
+        return std::any_of(waiting_.begin(), waiting_.end(),
+                           [&accepts](const auto& request) { return accepts(request.second); });
     }
 
     void clear() { waiting_.clear(); }

@@ -162,10 +162,9 @@ TEST_F(OnlineFlowTest, AFriendsLivesArriveAndThePlayersAnswersReachTheFriends) {
     EXPECT_TRUE(MessageBox::Instance()->replyAllTypeMessage(asked[0]));
     EXPECT_TRUE(MessageBox::Instance()->replyAllTypeMessage(key[0]));
     ASSERT_TRUE(runUntil([this] { return phone->pendingReplies() == 0; }, 3));
-    // (An answer given while a send is out goes again with the next send: it may reach twice.)
-    EXPECT_GE(reachedFriend("1000002", "response", "life"), 1u);
+    // Answered within one answer's delay: each goes out once.
+    EXPECT_EQ(reachedFriend("1000002", "response", "life"), 1u);
     EXPECT_EQ(reachedFriend("1000004", "response", "key"), 1u);
-    const size_t lifeCopies = reachedFriend("1000002", "response", "life");
     const Value sentKey = phone->mailTo("1000004").back();
     EXPECT_EQ(sentKey.asValueMap().at("messageObject").asValueMap().at("area").asString(), "red4.json");
 
@@ -183,7 +182,7 @@ TEST_F(OnlineFlowTest, AFriendsLivesArriveAndThePlayersAnswersReachTheFriends) {
     EXPECT_TRUE(runUntil([&inTheCloud] { return !inTheCloud(); }, 5));
     EXPECT_TRUE(runUntil([] { return !MessageBox::Instance()->isDownloadingMessage(); }, 5));
     EXPECT_TRUE(inbox(Message::ActionType::Request, Message::Type::Life, "1000002").empty());
-    EXPECT_EQ(reachedFriend("1000002", "response", "life"), lifeCopies);
+    EXPECT_EQ(reachedFriend("1000002", "response", "life"), 1u);
 }
 
 TEST_F(OnlineFlowTest, AFriendsPetBorrowedFromTheDownloadedFriendsPlaysInAStage) {

@@ -248,14 +248,17 @@ TEST_F(MailBoxTest, AnsweredRequestsQueueResponsesUntilTheCloudConfirmsThem) {
     ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("r1")));
     ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("r2")));
     ASSERT_EQ(js_.count("sendMessages"), 2u);
-    const ValueVector second = js_.lastParams("sendMessages").asValueMap().at("Data").asValueVector();
-    ASSERT_EQ(second.size(), 2u) << "both answers stay queued";
+    EXPECT_EQ(outbox_->getContainer()->size(), 2u) << "both answers stay queued";
+    const ValueVector first = js_.sent("sendMessages")[0].params.asValueMap().at("Data").asValueVector();
+    ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(
-        text(second[0]),
+        text(first[0]),
         R"({"createdAt":0.0,"fromUserID":"me1","fromUsername":"Ann Lee","messageObject":{"type":"life"},)"
         R"("messageType":"response","messageTypeFull":"response_life","objectId":"","toUserID":"u2","updatedAt":0.0})");
-    EXPECT_EQ(second[1].asValueMap().at("messageObject").asValueMap().at("area").asString(), "red1.json");
-    EXPECT_EQ(second[1].asValueMap().at("toUserID").asString(), "u3");
+    const ValueVector second = js_.lastParams("sendMessages").asValueMap().at("Data").asValueVector();
+    ASSERT_EQ(second.size(), 1u) << "the life is already on its way";
+    EXPECT_EQ(second[0].asValueMap().at("messageObject").asValueMap().at("area").asString(), "red1.json");
+    EXPECT_EQ(second[0].asValueMap().at("toUserID").asString(), "u3");
 
     // The first send succeeds, the second fails: only what the first carried leaves the outbox.
     step();
@@ -293,6 +296,37 @@ TEST_F(MailBoxTest, ARetriedSendAnswerConfirmsOnlyItsOwnSend) {
     ASSERT_EQ(outbox_->getContainer()->size(), 1u) << "the requested key is still to be sent";
     EXPECT_EQ(outbox_->getContainer()->begin()->second->toUserID, "u3");
     EXPECT_EQ(countOf(MessageSendBox::kSentEvent), 1u);
+}
+
+// A friend must get each answer once: a send still waiting for the cloud is not sent again, and what a
+// failed send carried goes with the next one.
+TEST_F(MailBoxTest, EachAnswerGoesOutInOneSendAtATime) {
+    seedInbox({Value(mail("r1", "u2", "life", "request")), Value(mail("r2", "u3", "key", "request"))});
+    inbox_->filterContent();
+    auto carried = [this](size_t send) {
+        const auto sends = js_.sent("sendMessages");
+        std::vector<std::string> to;
+        for (const Value& m : sends.at(send).params.asValueMap().at("Data").asValueVector())
+            to.push_back(m.asValueMap().at("toUserID").asString());
+        return to;
+    };
+    // The cloud is slow to fail the life, quick to take the key.
+    js_.on("sendMessages").replyNamed("afterMessageSent", confirming).withSuccess(false).after(3).times(1);
+    ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("r1")));
+    js_.on("sendMessages").replyNamed("afterMessageSent", confirming).times(1);
+    ASSERT_TRUE(inbox_->replyAllTypeMessage(listed("r2")));
+    ASSERT_EQ(js_.count("sendMessages"), 2u);
+    EXPECT_EQ(carried(1), (std::vector<std::string>{"u3"}));
+    EXPECT_EQ(outbox_->getContainer()->size(), 2u) << "both answers stay queued";
+    outbox_->sendMessages();  // as the world map does when it loads
+    EXPECT_EQ(js_.count("sendMessages"), 2u) << "everything queued is on its way";
+
+    runFrames(4);
+    ASSERT_EQ(outbox_->getContainer()->size(), 1u);
+    EXPECT_EQ(outbox_->getContainer()->begin()->second->toUserID, "u2");
+    outbox_->sendMessages();
+    ASSERT_EQ(js_.count("sendMessages"), 3u);
+    EXPECT_EQ(carried(2), (std::vector<std::string>{"u2"}));
 }
 
 TEST_F(MailBoxTest, ARetriedDeleteAnswerCannotForgetMailTheCloudKept) {
