@@ -130,6 +130,8 @@ void MessageBox::forgetAccountMail() {
         inbox->forgetMail();
     if (MessageTrash* trash = MessageTrash::Instance())
         trash->forgetMail();
+    if (MessageSendBox* outbox = MessageSendBox::Instance())
+        outbox->forgetMail();
 }
 
 void MessageBox::forgetMail() {

@@ -73,8 +73,9 @@ public:
 
     void saveMessagesFromParseObjects(const engine::ValueVector& vector);
 
-    // A logout: the inbox and the trash of the account are emptied and saved, the count drops to 0 and
-    // a download under way ends, so the next account neither sees the mail nor asks to delete it.
+    // A logout: the inbox, the trash and the outbox of the account are emptied and saved, the count
+    // drops to 0 and a download under way ends, so the next account neither sees the mail, nor asks to
+    // delete it, nor sends the old account's answers.
     static void forgetAccountMail();
 
 private:

@@ -82,3 +82,10 @@ void MessageSendBox::afterMessageSent(engine::Node*, const engine::Value& value)
     }
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kSentEvent, this);
 }
+
+void MessageSendBox::forgetMail() {
+    std::lock_guard<std::mutex> lock(boxMutex_);
+    pending_.clear();
+    clearCntainer();
+    saveJson();
+}

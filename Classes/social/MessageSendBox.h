@@ -33,6 +33,8 @@ public:
     // A success removes the messages that its send carried (answers queued since stay); a failure keeps
     // everything for the next send. A repeated answer changes nothing.
     void afterMessageSent(engine::Node* target, const engine::Value& value);
+    // A logout: empty and saved, and no send is waited for any more.
+    void forgetMail();
 
 private:
     MessageSendBox();

@@ -177,4 +177,5 @@ void SettingMenu::clearGameData() {
     PetBox::getInstance()->reset();
     MessageBox::forgetAccountMail();
     engine::KeyValueStore::getInstance()->setStringForKey(WorldMap::kLastVisitedKey, "");
+    WorldMap::forgetKeptPosition();
 }

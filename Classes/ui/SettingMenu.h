@@ -34,7 +34,8 @@ public:
     void onLogoutBtnPressed();
 
     // Settings logged out, and the player record, the zone progress and the pet box back to their
-    // defaults, each in its same object (holders keep working records).
+    // defaults, each in its same object (holders keep working records); the account's mail, its last
+    // place and the world map's kept position are forgotten.
     static void clearGameData();
 
 private:

@@ -216,12 +216,15 @@ void WorldMap::onEnterTransitionDidFinish() {
 
 void WorldMap::onExitTransitionDidStart() {
     GFAudio::unloadAllSound();
-    if (isJustLoggedOut()) {
-        _IsFirstCreate = true;
-        _ScrollPositionPosX = 0;
-        _ScrollPositionPosY = 0;
-    }
+    if (isJustLoggedOut())
+        forgetKeptPosition();
     engine::Layer::onExitTransitionDidStart();
+}
+
+void WorldMap::forgetKeptPosition() {
+    _IsFirstCreate = true;
+    _ScrollPositionPosX = 0;
+    _ScrollPositionPosY = 0;
 }
 
 void WorldMap::cleanup() {

@@ -23,6 +23,7 @@
 #include "social/FBInfo.h"
 #include "social/Message.h"
 #include "social/MessageBox.h"
+#include "social/MessageSendBox.h"
 #include "social/MessageTrash.h"
 #include "ui/ButtonQM.h"
 #include "ui/NodeUtils.h"
@@ -321,7 +322,13 @@ TEST_F(SettingTest, LogoutForgetsTheAccountsMailAndItsLastPlace) {
     inbox->saveMessage(letter("m1"), true);
     inbox->setNewMessageCount(1);
     trash->saveMessage(letter("t1"), true);
+    // An answer to a friend still queued; the cloud has not taken it.
+    MessageSendBox* outbox = MessageSendBox::Instance();
+    outbox->saveMessage(letter(""), true);
     engine::KeyValueStore::getInstance()->setStringForKey(WorldMap::kLastVisitedKey, "n_frozen");
+    // A world map of this account was left scrolled (this menu is on another screen).
+    WorldMap::_IsFirstCreate = false;
+    WorldMap::_ScrollPositionPosX = 300;
     // A download is under way; its answer comes after the logout.
     javaSide.on("messageTrashDeleteMsg").drop();
     inbox->fetchMessageEntryParse();
@@ -339,11 +346,20 @@ TEST_F(SettingTest, LogoutForgetsTheAccountsMailAndItsLastPlace) {
     EXPECT_TRUE(inbox->getContainer()->empty());
     EXPECT_TRUE(trash->getContainer()->empty());
     EXPECT_EQ(inbox->getNewMessageCount(), 0);
+    EXPECT_TRUE(outbox->getContainer()->empty());
     inbox->loadJson();
     trash->loadJson();
+    outbox->loadJson();
     EXPECT_TRUE(inbox->getContainer()->empty()) << "the files are empty too";
     EXPECT_TRUE(trash->getContainer()->empty());
+    EXPECT_TRUE(outbox->getContainer()->empty());
+    const size_t sends = javaSide.count("sendMessages");
+    outbox->sendMessages();  // as the next account's world map does
+    EXPECT_EQ(javaSide.count("sendMessages"), sends);
     EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey(WorldMap::kLastVisitedKey), "");
+    // The next account's first map starts at its own place.
+    EXPECT_TRUE(WorldMap::_IsFirstCreate);
+    EXPECT_EQ(WorldMap::_ScrollPositionPosX, 0);
 }
 
 }  // namespace
