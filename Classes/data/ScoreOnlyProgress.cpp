@@ -1,6 +1,9 @@
 #include "data/ScoreOnlyProgress.h"
 
+#include <limits>
+
 #include "data/CampaignFiles.h"
+#include "data/PetRead.h"
 #include "utils/GFFileUtils.h"
 #include "utils/GFJson.h"
 
@@ -9,6 +12,21 @@ namespace {
 int intOf(const engine::ValueMap& map, const char* key) {
     const auto it = map.find(key);
     return it == map.end() ? 0 : it->second.asInt();
+}
+
+// Another player's score: a number in 0..4294967295 (a real is cut towards zero); anything else is
+// no score and counts 0.
+uint32_t scoreOf(const engine::ValueMap& map, const char* key) {
+    const auto it = map.find(key);
+    double score = 0;
+    if (it == map.end() || !PetRead::valueNumber(it->second, score) || score < 0 ||
+        score >= static_cast<double>(std::numeric_limits<uint32_t>::max()) + 1)
+        return 0;
+    return static_cast<uint32_t>(score);
+}
+
+const engine::ValueMap* mapOf(const engine::Value& value) {
+    return value.getType() == engine::Value::Type::MAP ? &value.asValueMap() : nullptr;
 }
 
 }  // namespace
@@ -63,20 +81,25 @@ void ScoreOnlyProgress::restoreFromValue(const engine::Value& value) {
     if (value.getType() != engine::Value::Type::VECTOR)
         return;
     for (const engine::Value& zone : value.asValueVector()) {
-        const engine::ValueMap& map = zone.asValueMap();
-        if (map.empty())
+        const engine::ValueMap* map = mapOf(zone);
+        if (map == nullptr || map->empty())
             continue;
-        const engine::ValueMap& progress = map.begin()->second.asValueMap();
-        const auto list = progress.find("entry");
+        const engine::ValueMap* progress = mapOf(map->begin()->second);
+        if (progress == nullptr)
+            continue;
+        const auto list = progress->find("entry");
         std::vector<StageScoreProgress> pairs;
-        if (list != progress.end()) {
+        if (list != progress->end()) {
             for (const engine::Value& stage : list->second.asValueVector()) {
+                // A stage of another kind keeps its place, with no score.
                 StageScoreProgress pair;
-                pair.maxscore = static_cast<uint32_t>(intOf(stage.asValueMap(), "maxscore"));
-                pair.lmaxscore = static_cast<uint32_t>(intOf(stage.asValueMap(), "lmaxscore"));
+                if (const engine::ValueMap* scores = mapOf(stage)) {
+                    pair.maxscore = scoreOf(*scores, "maxscore");
+                    pair.lmaxscore = scoreOf(*scores, "lmaxscore");
+                }
                 pairs.push_back(pair);
             }
         }
-        scores_.emplace(map.begin()->first, std::move(pairs));
+        scores_.emplace(map->begin()->first, std::move(pairs));
     }
 }

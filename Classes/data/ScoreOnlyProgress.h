@@ -23,7 +23,9 @@ public:
     // The player's own scores from "Levels/zoneProgress.json", in the upload form: per zone
     // {name: {"entry": [{"lmaxscore", "maxscore"} per stage and one for the summary]}}.
     static engine::ValueVector getUserValueVector();
-    // Anything but a vector is ignored; a zone given twice keeps its first list.
+    // Anything but a vector is ignored; a zone given twice keeps its first list. Elements of the wrong
+    // kind are passed over (a stage keeps its place), and a score outside 0..4294967295 or not a number
+    // counts 0.
     void restoreFromValue(const engine::Value& value);
 
 private:

@@ -105,3 +105,36 @@ TEST_F(StageInfoTest, FriendsScoresFromTheirSnapshot) {
     const auto mine = ScoreOnlyProgress::Create(engine::Value(upload));
     EXPECT_EQ(mine->getStageScoreProgress("a1Progress", 0).maxscore, 7u);
 }
+
+// A friend's snapshot is outside input: a score that is no score in 0..4294967295 counts 0 (it would
+// otherwise come first in the stage list's strip), and elements of the wrong kind are passed over.
+TEST_F(StageInfoTest, FriendsScoresThatAreNoScoresCountNothing) {
+    const struct {
+        const char* score;
+        uint32_t read;
+    } cases[] = {{"2500", 2500},  {"2500.7", 2500}, {"4294967295", 4294967295u},
+                 {"-1", 0},       {"-0.5", 0},      {"4294967296", 0},
+                 {"\"2500\"", 0}, {"true", 0},      {"null", 0},
+                 {"[2500]", 0},   {"1e300", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        rapidjson::Document snapshot;
+        snapshot.Parse((std::string(R"([{"a1Progress":{"entry":[{"lmaxscore":)") + c.score +
+                        R"(,"maxscore":)" + c.score + "}]}}]")
+                           .c_str());
+        ASSERT_FALSE(snapshot.HasParseError());
+        const StageScoreProgress pair =
+            ScoreOnlyProgress::Create(snapshot)->getStageScoreProgress("a1Progress", 0);
+        EXPECT_EQ(pair.lmaxscore, c.read);
+        EXPECT_EQ(pair.maxscore, c.read);
+    }
+
+    rapidjson::Document snapshot;
+    snapshot.Parse(R"([7,{"b1Progress":5},{"c1Progress":{"entry":{"lmaxscore":9}}},)"
+                   R"({"a1Progress":{"entry":[3,{"lmaxscore":30},"x",{"lmaxscore":50}]}}])");
+    const auto scores = ScoreOnlyProgress::Create(snapshot);
+    EXPECT_EQ(scores->getStageScoreProgress("a1Progress", 0).lmaxscore, 0u);
+    EXPECT_EQ(scores->getStageScoreProgress("a1Progress", 1).lmaxscore, 30u) << "stages keep their places";
+    EXPECT_EQ(scores->getStageScoreProgress("a1Progress", 3).lmaxscore, 50u);
+    EXPECT_EQ(scores->getStageScoreProgress("c1Progress", 0).lmaxscore, 0u);
+}
