@@ -6,6 +6,7 @@
 #include "data/PetBox.h"
 #include "data/PetCardLevel.h"
 #include "data/PetLeader.h"
+#include "data/PetMaster.h"
 #include "data/PetTrait.h"
 #include "engine/actions/actions.h"
 #include "engine/base/Log.h"
@@ -520,7 +521,8 @@ void PetDetail::drawBtn() {
 void PetDetail::refreshStageUpButton() {
     if (stageUpShadowSlot_ != nullptr)
         stageUpShadowSlot_->removeAllChildren();
-    if (pet_.getLevel() < pet_.getLevelMax()) {
+    // A kind below the last stage whose next stage the table lacks cannot evolve either.
+    if (pet_.getLevel() < pet_.getLevelMax() && PetMaster::Instance()->hasNextStage(pet_)) {
         const std::string file = "PetBoxPets/" + std::to_string(pet_.getNextLevelID()) + "pb.png";
         if (engine::Sprite* silhouette = engine::Sprite::create(file)) {
             silhouette->setColor(engine::Color3B::BLACK);

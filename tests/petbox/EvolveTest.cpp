@@ -173,9 +173,14 @@ TEST_F(EvolveTest, AKindWithItsMaterialsButNoNextStageIsRefusedBeforePayment) {
         SCOPED_TRACE(next);
         PetMember pet = box()->getPetArr()[0];
         pet.master.NextLevelID = next;
-        PetEvolveUI* opened = openPanel(pet, PetDetail::ModePetBox);
-        ASSERT_NE(opened, nullptr);
-        const engine::RefPtr<PetEvolveUI> panel(opened);
+        // The card offers no stage-up for such a kind; the panel, opened as the card would, refuses it.
+        PetDetail* card = openCard(pet, PetDetail::ModePetBox);
+        ASSERT_NE(card, nullptr);
+        const std::shared_ptr<PetEvolveUI> panel = PetEvolveUI::Create(std::make_shared<PetMember>(pet));
+        ASSERT_TRUE(panel);
+        panel->setPetDetail(card);
+        host.addNodeInFrontOfPetDetail(panel.get());
+        runFor(kPanelIn);
         EXPECT_TRUE(panel->isFulfillNeedPet());
         EXPECT_FALSE(panel->getStageUpButton()->isEnabled());
         EventLog events({PetEvolveUI::kEvolvedPetEvent});

@@ -70,6 +70,21 @@ TEST_F(PetDetailTest, TheLastCardLevelAndTheLastStageTakeTheirButtonsAway) {
     EXPECT_EQ(cardNode("TraitDescLabelSlot")->getChildrenCount(), 0u);
 }
 
+// Below the last stage, a kind whose next stage the table lacks has nothing to evolve into either.
+TEST_F(PetDetailTest, AKindWithoutANextStageHasNoStageUpButton) {
+    for (uint16_t next : {0, 29999}) {
+        SCOPED_TRACE(next);
+        PetMember pet = boxPet(900);
+        pet.master.NextLevelID = next;
+        PetDetail* card = openCard(pet, PetDetail::ModePetBox);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(shown("boostUpButton"));
+        EXPECT_FALSE(shown("stageUpButton"));
+        EXPECT_EQ(cardNode("stageUpShadowSlot")->getChildrenCount(), 0u);
+        card_->removeFromParent();
+    }
+}
+
 TEST_F(PetDetailTest, EachModeShowsItsOwnButtons) {
     putInTeam({900});
     const PetMember teamPet = box()->getTeamMember(0);
