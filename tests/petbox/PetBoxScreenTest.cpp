@@ -474,6 +474,38 @@ TEST_F(PetBoxScreenTest, BuyingARowWhileTheBoxOverflowsOnlyRefreshesTheGrid) {
     EXPECT_TRUE(screen->getHeader()->isMenuEnabled());
 }
 
+// The screen takes touches again when the popup has gone, while the new row still slides in: a row
+// bought then slides in over the first, and the grid ends whole.
+TEST_F(PetBoxScreenTest, ARowBoughtWhileTheLastOneSlidesInLeavesTheGridWhole) {
+    addToBox({900, 909, 912});
+    PetBoxScreen* screen = openScreen();
+    screen->getScrollView()->jumpToBottom();
+    const unsigned gems = player()->getNumOfGems();
+    tapNode(screen->getAddRowButton());
+    runFor(kPopupOpened);
+    tapNode(screen->getPopup()->getAddButton());
+    runFor(0.25f);
+    ASSERT_TRUE(screen->isEnabled());
+    tapNode(screen->getAddRowButton());
+    ASSERT_NE(screen->getPopup(), nullptr);
+    runFor(0.1f);
+    const engine::RefPtr<engine::MenuItem> add(screen->getPopup()->getAddButton());
+    tapNode(add.get());
+    tapNode(add.get());  // a double tap buys one row
+    runFor(1.0f);
+    EXPECT_EQ(player()->getNumOfGems(), gems - 2);
+    EXPECT_EQ(player()->getNumOfPetBoxRows(), 6u);
+    EXPECT_EQ(screen->getGridRows(), 6);
+    ASSERT_EQ(screen->getEmptyItems().size(), 27u);
+    for (const auto& item : screen->getEmptyItems()) {
+        const int i = item->getIndex();
+        EXPECT_EQ(item->getPosition(), Vec2(screen->getItemPosX(i % 5), screen->getItemPosY(i / 5))) << i;
+    }
+    EXPECT_EQ(screen->getAddRowButton()->getPosition(), Vec2(screen->getItemPosX(0), screen->getItemPosY(6)));
+    EXPECT_TRUE(screen->isEnabled());
+    EXPECT_TRUE(screen->getHeader()->isMenuEnabled());
+}
+
 // ---------------------------------------------------------------- header
 
 TEST_F(PetBoxScreenTest, TheHeaderStaysLockedUntilEveryDisableIsMatched) {
