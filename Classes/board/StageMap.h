@@ -279,7 +279,8 @@ public:
     void summonPets();
     bool summonPetByType(PetType type, int16_t level);
     bool summonPetByPetMember(const PetMember& pet, int16_t level);
-    // Summons every queued friend or panel pet at level 1 and empties the queue.
+    // Summons every queued friend or panel pet at level 1, allowed to blast at once, and empties the
+    // queue.
     void summonFriendPets();
     void addPetToFriendPetList(const PetMember& pet);
     const std::vector<Match>& getMatchList() const { return matchList_; }

@@ -546,6 +546,9 @@ void StageMap::summonFriendPets() {
     }
     for (const PetMember& pet : pets)
         summonPetByPetMember(pet, 1);
+    // They come between moves (the stage's start, an enemy turn, after a shuffle): no settle of a move
+    // comes before the player may walk them, so they may blast at once.
+    allowPetsBlast();
     allowMove_ = allowMove;
 }
 

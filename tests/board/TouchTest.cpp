@@ -162,6 +162,24 @@ TEST_F(PetWalkTest, APetWalksItsMovesAndAStepBackGivesOneBack) {
     EXPECT_EQ(map()->getMoveCount(), 1);
 }
 
+// The leader's and the borrowed friend's pets come at the start, before any move has settled: walked
+// first, they blast like any pet, and the gems their walk lines up are matched.
+TEST_F(PetWalkTest, AFriendPetSummonedBeforeTheFirstMoveBlastsOnItsFirstWalk) {
+    map()->addPetToFriendPetList(petOf(900));
+    map()->summonFriendPets();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(map()->getFriendSummonedCells().size(), 1u);
+    const CellVec2 at = map()->getFriendSummonedCells()[0];
+    StagePet* lent = cell(at.x, at.y)->getStagePet();
+    ASSERT_NE(lent, nullptr);
+    const short seq = static_cast<short>(lent->getPet()->seqId);
+    walk({at, CellVec2(at.x > 0 ? at.x - 1 : at.x + 1, at.y)});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(map()->getMoveCount(), 1);
+    EXPECT_EQ(map()->findGridCellNodeByPetSeqId(seq), nullptr) << "it blasted and left";
+    EXPECT_GT(map()->getScore(), 0);
+}
+
 TEST_F(PetWalkTest, LiftingTheFingerWhileAStepAnimatesFinishesWhenItLands) {
     pet()->getPet()->currentMove = 3;
     touchDown(CellVec2(4, 6));
