@@ -297,7 +297,11 @@ void StageEnemy::setAtkButUsingAfterHit() {
 }
 
 void StageEnemy::afterAtk() {
-    setIdle();
+    // A hit that killed it mid-attack could not play; the board waits for the death.
+    if (getEnemy() != nullptr && getEnemy()->getCurrentHp() <= 0)
+        setDie();
+    else
+        setIdle();
 }
 
 void StageEnemy::setAfterHitCallback(CallFunc* callback) {

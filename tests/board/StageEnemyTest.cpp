@@ -169,6 +169,23 @@ TEST_F(StageEnemyTest, AnEnemyHitWhileAttackingRunsTheCallBackAtOnceAndKeepsAtta
     EXPECT_EQ(enemy->getState(), StageEnemy::StateIdle);
 }
 
+// A blast can reach an enemy whose attack still plays after the enemy round: the board waits for its
+// death, so it must die once the attack ends.
+TEST_F(StageEnemyTest, AnEnemyKilledWhileAttackingDiesWhenItsAttackEnds) {
+    StageEnemy* enemy = addUnit(enemyOf(10801));
+    RefPtr<StageEnemy> keep(enemy);
+    enemy->setAtk();
+    int deaths = 0;
+    enemy->getEnemy()->setCurrentHp(0);
+    enemy->setAfterDieCallback(CallFunc::create([&] { ++deaths; }));
+    enemy->setHit();
+    EXPECT_EQ(enemy->getState(), StageEnemy::StateAttacking);
+    runFor(2);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(enemy->getParent(), nullptr);
+    EXPECT_EQ(played("slimedeath.mp3"), 1u);
+}
+
 TEST_F(StageEnemyTest, ABomberThrowsItsBombUpOffTheScreen) {
     StageEnemy* bomber = addUnit(enemyOf(10808));
     ASSERT_NE(bomber->getOnAtkSpawnAction(), nullptr);
