@@ -1,8 +1,9 @@
-// The bot plays every stage of the sample campaign, several seeds each, as a new player (an empty
-// team) and as a mid-game player (a pet of every colour), and prints per stage and profile the
-// runs, the wins, the losses, the hangs (a play that never reached the stage's end) and the broken
-// invariants of the board. Each run is a child process forked from a parent that has loaded
-// nothing, so every run starts from the same state and a crash counts as a broken run.
+// The bot plays every stage of the sample campaign, several seeds each, as the host's sample players
+// "new" (an empty team) and "midgame" (a team of six, one pet per colour, and a borrowed friend's
+// pet), and prints per stage and profile the runs, the wins, the losses, the hangs (a play that
+// never reached the stage's end) and the broken invariants of the board. Each run is a child process
+// forked from a parent that has loaded nothing, so every run starts from the same state and a crash
+// counts as a broken run.
 //
 //   campaign_sweep_bench [--seeds N] [--first-seed S] [--stages a:0,b:1] [--profiles new,midgame]
 //                        [--jobs J] [--policy first|best|win] [--settle SECONDS]

@@ -82,8 +82,7 @@ void openZone(const std::string& key, bool done) {
     zone->saveStageProgress();
 }
 
-void installMidgame(SimulatedJavaSide& javaSide) {
-    javaSide.logIn();
+void makeMidgame() {
     // A restore of these flags marks the player logged in.
     Settings::getInstance()->restoreFromValueVector(
         engine::ValueVector{Value(ValueMap{{"Music", Value(1)},
@@ -161,15 +160,21 @@ bool hasNoPlayer(const std::string& writableFolder) {
     return true;
 }
 
-bool install(const std::string& name, SimulatedJavaSide& javaSide) {
+bool makePlayer(const std::string& name) {
     if (name == "new")
         return true;
     if (name == "midgame") {
-        installMidgame(javaSide);
+        makeMidgame();
         return true;
     }
     engine::log("profiles: no sample player \"%s\"", name.c_str());
     return false;
+}
+
+bool install(const std::string& name, SimulatedJavaSide& javaSide) {
+    if (name == "midgame")
+        javaSide.logIn();
+    return makePlayer(name);
 }
 
 }  // namespace profiles

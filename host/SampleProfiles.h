@@ -15,5 +15,8 @@ bool hasNoPlayer(const std::string& writableFolder);
 // Makes the profile's player in the launched game (its files, through the game's own records) and
 // the app's state that goes with it. False with a log line for an unknown name.
 bool install(const std::string& name, SimulatedJavaSide& javaSide);
+// The game's side of install(): the player's records alone, for a game without the simulated Java
+// side (the campaign sweep plays the same players).
+bool makePlayer(const std::string& name);
 
 }  // namespace profiles

@@ -242,7 +242,7 @@ TEST_F(BoardStrategyCampaignTest, ChoosesWithoutDrawingFromTheGameOrChangingTheB
 }
 
 // The short form of the campaign sweep: one stage of each kind of objective, at a seed the bot wins
-// with a pet of every colour, the board checked after every move.
+// as the host's mid-game player, the board checked after every move.
 struct WinCase {
     const char* stage;
     uint32_t seed;
@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Campaign, CampaignWinTest, ::testing::Values(
     WinCase{"prologue1:2", 1},   // sludge
     WinCase{"prologue1:4", 1},   // the boss
     WinCase{"prologue2:1", 10},  // the villain
-    WinCase{"red1:1", 3},        // enemies
-    WinCase{"red4:3", 1}),       // sludge against the clock
+    WinCase{"red1:1", 4},        // enemies
+    WinCase{"red4:3", 3}),       // sludge against the clock
     winCaseName);
 // clang-format on
 

@@ -1,6 +1,6 @@
 #include "game/Profiles.h"
 
-#include "game/StagePlay.h"
+#include "SampleProfiles.h"
 
 namespace gftest {
 
@@ -19,8 +19,7 @@ bool parseProfileName(const std::string& text, PlayerProfile& profile) {
 }
 
 void applyProfile(PlayerProfile profile) {
-    if (profile == PlayerProfile::Midgame)
-        giveFullTeam();
+    profiles::makePlayer(profileName(profile));
 }
 
 }  // namespace gftest

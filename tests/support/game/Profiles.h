@@ -3,16 +3,16 @@
 
 namespace gftest {
 
-// The players a campaign run starts as: "new", a fresh player with an empty team, and "midgame", a
-// player whose team holds a pet of every colour.
+// The players a campaign run starts as: the host's sample players (host/SampleProfiles), "new" a
+// fresh player with an empty team and "midgame" a player past the first zones with a team of six.
 enum class PlayerProfile { New, Midgame };
 
 const char* profileName(PlayerProfile profile);
 // "new" or "midgame"; false for anything else.
 bool parseProfileName(const std::string& text, PlayerProfile& profile);
 
-// Sets the game's saved player up as the profile says; the game is seeded first, since the team's
-// pets draw their stat ratios when they join.
+// Makes the profile's player in the game as the host does; the game is seeded first, since the
+// team's pets draw their stat ratios when they join.
 void applyProfile(PlayerProfile profile);
 
 }  // namespace gftest
