@@ -76,6 +76,11 @@ void StageMap::checkGamePlayable() {
         logLine("StageMap::checkGamePlayable() the stage has ended");
         return;
     }
+    if (glimmerRushStarted_) {
+        // The bonus holds the barriers until the stage ends; a turn now would take them over.
+        logLine("StageMap::checkGamePlayable() the bonus runs");
+        return;
+    }
     dumpGridCell();
     if (glimmerRushPending_) {
         // The stage has ended: it waits in this state until the owner lets the bonus start.

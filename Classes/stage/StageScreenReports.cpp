@@ -353,8 +353,14 @@ void StageScreen::onTutorialEnd() {
     } else {
         setEnabled(true);
     }
-    if (board_ != nullptr && !board_->isProcessingGems())
-        board_->checkGamePlayable();
+    if (board_ != nullptr && !board_->isProcessingGems()) {
+        // A board that waits for the player ends nothing by the flag alone; a new turn here would
+        // hold the won stage until one more move.
+        if (objectiveReached_ && board_->isAllowMove())
+            board_->gameOver();
+        else
+            board_->checkGamePlayable();
+    }
     engine::logLine("StageScreen::onTutorialEnd");
 }
 
@@ -365,7 +371,8 @@ void StageScreen::onTutorialEndAndFinishSetupNext() {
     if (tutorialStepsEnded_ == 1)
         scheduleOnce([this](float) { summonFreePet(); }, 1.0f / 30, "summonFreePet");
     if (tutorialStepsEnded_ >= tutorialStepCount_) {
-        if (board_ != nullptr)
+        // A move under way goes on to its own next turn; only a waiting bonus needs the call then.
+        if (board_ != nullptr && (board_->isGlimmerRushPending() || !board_->isProcessingGems()))
             board_->checkGamePlayable();
     } else if (Tutorial* pending = pendingTutorial_) {
         pendingTutorial_ = nullptr;

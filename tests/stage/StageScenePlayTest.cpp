@@ -123,6 +123,20 @@ protected:
         return n;
     }
 
+    // Lays `tutorials` over the sample's in the writable folder; "" puts the sample's back.
+    void layTutorials(const std::string& tutorials) {
+        const std::string file = writablePath() + TutorialConfig::kFile;
+        std::filesystem::remove(file);
+        if (!tutorials.empty()) {
+            int n = 0;
+            const auto bytes = GFCrypto::encrypt(
+                engine::Data(reinterpret_cast<const uint8_t*>(tutorials.data()), tutorials.size()), n);
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.get()), n);
+        }
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+
     static std::string runningName() {
         const engine::Scene* s = engine::Director::getInstance()->getRunningScene();
         return s != nullptr ? s->getName() : "";
@@ -756,8 +770,9 @@ TEST_F(StageScenePlayTest, AFirstPlayWithoutATutorialSummonsTheLeaderAndTheBorro
     EXPECT_EQ(petsOnBoard(903), 1) << "the borrowed friend's pet";
 }
 
-// A tutorial file of one definition for prologue1's first stage, one dialogue step per (start, end).
-std::string firstStageTutorial(const std::vector<std::pair<std::string, std::string>>& steps) {
+// A tutorial file of one definition for a prologue1 stage (1 is the first), one dialogue step per
+// (start, end).
+std::string prologueTutorial(const std::vector<std::pair<std::string, std::string>>& steps, int stage) {
     std::string list;
     for (const auto& step : steps) {
         list += std::string(list.empty() ? "" : ",") +
@@ -766,10 +781,15 @@ std::string firstStageTutorial(const std::vector<std::pair<std::string, std::str
                 R"(","ShowHighlight":0,"StartAnimAtTextSequence":0,"ShowAnimArrow":0,)" +
                 R"("TextSequence":[{"Line1":"Hi.","Line2":"","Line3":""}],"Fingeranim":"NO","Fingerpos":[]})";
     }
-    return R"({"entry":[{"prologue1":{"entry":[{"Stage":1,"BoxStyle":"DIALOGUE","HasTutorialSequence":"YES",)"
+    return R"({"entry":[{"prologue1":{"entry":[{"Stage":)" + std::to_string(stage) +
+           R"(,"BoxStyle":"DIALOGUE","HasTutorialSequence":"YES",)"
            R"("RequiredPets":{"Fire":[],"Earth":[],"Light":[],"Grass":[],"Water":[],"Magic":[]},)"
            R"("TutorialSequence":[)" +
            list + "]}]}}]}";
+}
+
+std::string firstStageTutorial(const std::vector<std::pair<std::string, std::string>>& steps) {
+    return prologueTutorial(steps, 1);
 }
 
 TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
@@ -791,18 +811,12 @@ TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
          firstStageTutorial({{StageScreen::kPauseButtonPressedEvent, StageScreen::kRadiusShownEvent},
                              {Tutorial::kObjectiveReachedEvent, text}}),
          StageScreen::kRadiusShownEvent, true},
+        // Its end lets the bonus start, and the end of the tutorial must not hand the board a turn.
+        {"the one step, shown on the objective", "prologue1",
+         firstStageTutorial({{Tutorial::kObjectiveReachedEvent, text}}), "", true},
     };
     for (const Case& c : cases) {
-        const std::string file = writablePath() + TutorialConfig::kFile;
-        std::filesystem::remove(file);
-        if (!c.tutorials.empty()) {
-            int n = 0;
-            const auto bytes = GFCrypto::encrypt(
-                engine::Data(reinterpret_cast<const uint8_t*>(c.tutorials.data()), c.tutorials.size()), n);
-            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.get()), n);
-        }
-        engine::FileUtils::getInstance()->purgeCachedEntries();
+        layTutorials(c.tutorials);
         gftest::giveFullTeam();
         StageScreen* screen = open(c.zone, 0, false);
         ASSERT_NE(screen, nullptr) << c.what;
@@ -829,9 +843,83 @@ TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
             EXPECT_FALSE(board->isGlimmerRushStarted()) << c.what;
             shown->onTutorialTextSequenceEnd();  // the touch after its page
         }
-        EXPECT_TRUE(runUntil([screen] { return screen->isVictory(); }, 60)) << c.what;
+        bool opened = false;
+        EXPECT_TRUE(runUntil(
+            [&] {
+                opened = opened || board->isAllowMove();
+                return screen->isVictory();
+            },
+            60))
+            << c.what;
         EXPECT_TRUE(board->isGlimmerRushStarted()) << c.what;
+        EXPECT_FALSE(opened) << c.what << ": the board took input after play had ended";
     }
+}
+
+TEST_F(StageScenePlayTest, AStepOnScreenAsTheObjectiveIsReachedEndsTheStageWhenItEnds) {
+    // A step shows at the swap; the move reaches the objective under it, then the board waits for
+    // the player until the step is closed.
+    const std::pair<std::string, std::string> step{StageMap::kAfterSwapCellEvent,
+                                                   TutorialConfig::kTextEndEvent};
+    struct Case {
+        const char* what;
+        uint16_t index;
+    } const cases[] = {{"in moves", 0}, {"in seconds", 3}};
+    for (const Case& c : cases) {
+        layTutorials(prologueTutorial({step}, c.index + 1));
+        gftest::giveFullTeam();
+        StageScreen* screen = open("prologue1", c.index, false);
+        ASSERT_NE(screen, nullptr) << c.what;
+        ASSERT_EQ(screen->getTutorials().size(), 1u) << c.what;
+        StageMap* board = screen->getStageMap();
+        ASSERT_TRUE(runUntil([&] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10))
+            << c.what;
+        gftest::BoardBot bot(stepper());
+        ASSERT_TRUE(bot.play(*board, bot.choose(*board))) << c.what;
+        ASSERT_TRUE(runUntil([screen] { return screen->getRunningTutorial() != nullptr; }, 5)) << c.what;
+        Tutorial* shown = screen->getRunningTutorial();
+        ASSERT_TRUE(board->isProcessingGems()) << c.what;
+        screen->objectiveReached();
+        ASSERT_TRUE(runUntil([board] { return board->isAllowMove(); }, 30)) << c.what;
+        const uint16_t counter = screen->getCounter();
+
+        shown->onValidTouch();  // the touch after its page
+        shown->onTutorialTextSequenceEnd();
+        bool opened = false;
+        EXPECT_TRUE(runUntil(
+            [&] {
+                opened = opened || board->isAllowMove();
+                return screen->isVictory();
+            },
+            60))
+            << c.what;
+        EXPECT_TRUE(board->isGlimmerRushStarted()) << c.what;
+        EXPECT_FALSE(opened) << c.what << ": the board took input after the step";
+        EXPECT_EQ(screen->getCounter(), 0) << c.what << ": what was left paid the bonus";
+        EXPECT_GT(counter, 0) << c.what;
+    }
+    layTutorials("");
+}
+
+TEST_F(StageScenePlayTest, ATutorialEndingMidMoveLeavesTheBoardClosedUntilTheMoveEnds) {
+    // The sample's fire-pet step lets the player play under it and ends on a pet's blast.
+    gftest::giveFullTeam();
+    StageScreen* screen = open("red1", 0, false);
+    ASSERT_NE(screen, nullptr);
+    StageMap* board = screen->getStageMap();
+    ASSERT_TRUE(
+        runUntil([&] { return screen->getRunningTutorial() != nullptr && board->isAwaitingPlayer(); }, 10));
+    screen->getRunningTutorial()->onValidTouch();  // the touch after its last page
+    const uint16_t moves = screen->getCounter();
+    gftest::BoardBot bot(stepper());
+    ASSERT_TRUE(bot.play(*board, bot.choose(*board)));
+    ASSERT_TRUE(runUntil([board] { return board->isProcessingGems(); }, 5));
+    events()->dispatchCustomEvent(StageMap::kPetBlastedEvent);
+    ASSERT_EQ(screen->getRunningTutorial(), nullptr);
+    EXPECT_FALSE(board->isAllowMove()) << "a turn began in the middle of the move";
+    EXPECT_TRUE(board->isProcessingGems());
+    ASSERT_TRUE(runUntil([board] { return board->isAwaitingPlayer(); }, 30));
+    EXPECT_EQ(screen->getCounter(), moves - 1);
 }
 
 TEST_F(StageScenePlayTest, TheEndOfAOneStepTutorialSummonsTheLeaderAndLetsTheBoardGoOn) {
