@@ -317,4 +317,5 @@ private:
     bool victory_ = false;
     bool leaving_ = false;  // a scene change is on its way
     bool eggPetsRead_ = false;
+    bool freePetsCalled_ = false;  // a tutorial step has ended: the free pets are on their way
 };

@@ -368,8 +368,11 @@ void StageScreen::onTutorialEndAndFinishSetupNext() {
     engine::logLine("StageScreen::onTutorialEndAndFinishSetupNext");
     if (tutorialStepCount_ <= 0)
         return;
-    if (tutorialStepsEnded_ == 1)
+    // The first step to end brings them, shown or not; a later one must not bring them again.
+    if (!freePetsCalled_) {
+        freePetsCalled_ = true;
         scheduleOnce([this](float) { summonFreePet(); }, 1.0f / 30, "summonFreePet");
+    }
     if (tutorialStepsEnded_ >= tutorialStepCount_) {
         // A move under way goes on to its own next turn; only a waiting bonus needs the call then.
         if (board_ != nullptr && (board_->isGlimmerRushPending() || !board_->isProcessingGems()))

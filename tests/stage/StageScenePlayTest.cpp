@@ -741,35 +741,6 @@ TEST_F(StageScenePlayTest, ABattleCardShownOverAnotherReplacesIt) {
     EXPECT_EQ(*shown, 1);
 }
 
-TEST_F(StageScenePlayTest, AFirstPlayWithoutATutorialSummonsTheLeaderAndTheBorrowedPetAtTheStart) {
-    PetLeader::Instance()->SetLeader(PetMaster::Instance()->getPetById(900), false);
-    rapidjson::Document lent;
-    lent.Parse(R"({"entry":[{"PetVersion":8,"FriendFacebookID":"u2","PetMember":{"ID":903,"Version":4,
-        "ExpLevel":1,"CardLevel":1,"CardAddAtk":0,"CardAddDef":0,"CardAddMove":0,"CardAddHp":0,
-        "CardAddCrit":0,"TraitID":3}}]})");
-    ASSERT_TRUE(GFFileUtils::getInstance()->writeJsonToFile("friendpetleader.json", lent, true));
-    int* autosummon = count(StageScreen::kLeaderPetAutosummonEvent);
-    StageScreen* screen = open("prologue1", 1, false);  // a first play; this stage has no tutorial
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(screen->getTutorials().empty());
-    StageMap* board = screen->getStageMap();
-    auto petsOnBoard = [board](uint16_t id) {
-        int n = 0;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                const GridCellNode* c = board->getGridCell(x, y);
-                n += c != nullptr && c->getStagePet() != nullptr &&
-                     c->getStagePet()->getPet()->getPetID() == id;
-            }
-        return n;
-    };
-    ASSERT_TRUE(
-        runUntil([screen, board] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10));
-    EXPECT_EQ(*autosummon, 1);
-    EXPECT_EQ(petsOnBoard(900), 1) << "the leader";
-    EXPECT_EQ(petsOnBoard(903), 1) << "the borrowed friend's pet";
-}
-
 // A tutorial file of one definition for a prologue1 stage (1 is the first), one dialogue step per
 // (start, end).
 std::string prologueTutorial(const std::vector<std::pair<std::string, std::string>>& steps, int stage) {
@@ -790,6 +761,68 @@ std::string prologueTutorial(const std::vector<std::pair<std::string, std::strin
 
 std::string firstStageTutorial(const std::vector<std::pair<std::string, std::string>>& steps) {
     return prologueTutorial(steps, 1);
+}
+
+TEST_F(StageScenePlayTest, TheFirstTutorialStepToEndShownOrNotBringsTheLeaderAndTheBorrowedPetOnce) {
+    rapidjson::Document lent;
+    lent.Parse(R"({"entry":[{"PetVersion":8,"FriendFacebookID":"u2","PetMember":{"ID":903,"Version":4,
+        "ExpLevel":1,"CardLevel":1,"CardAddAtk":0,"CardAddDef":0,"CardAddMove":0,"CardAddHp":0,
+        "CardAddCrit":0,"TraitID":3}}]})");
+    ASSERT_TRUE(GFFileUtils::getInstance()->writeJsonToFile("friendpetleader.json", lent, true));
+    struct Case {
+        const char* what;
+        const char* zone;
+        uint16_t index;
+        std::string tutorials;  // laid over the sample's; "" keeps the sample's
+        bool closeShownStep;    // the player closes the step the banner's end shows
+        const char* posted;     // then this event comes
+    };
+    const Case cases[] = {
+        {"a stage without a tutorial", "prologue1", 1, "", false, ""},
+        // The sample's fire-pet step starts 2 s in and ends on a pet blast, which came first.
+        {"a first step that ended before it showed", "red1", 0, "", false, StageMap::kPetBlastedEvent},
+        {"a shown step, then one that ended unseen", "prologue1", 0,
+         firstStageTutorial({{StageScreen::kStartedEvent, TutorialConfig::kTextEndEvent},
+                             {StageScreen::kPauseButtonPressedEvent, StageScreen::kRadiusShownEvent}}),
+         true, StageScreen::kRadiusShownEvent},
+    };
+    for (const Case& c : cases) {
+        layTutorials(c.tutorials);
+        gftest::giveFullTeam();
+        PetLeader::Instance()->SetLeader(PetMaster::Instance()->getPetById(900), false);
+        int* autosummon = count(StageScreen::kLeaderPetAutosummonEvent);
+        StageScreen* screen = open(c.zone, c.index, false);  // a first play
+        ASSERT_NE(screen, nullptr) << c.what;
+        ASSERT_EQ(screen->getTutorials().empty(), *c.posted == '\0') << c.what;
+        StageMap* board = screen->getStageMap();
+        auto petsOnBoard = [board](uint16_t id) {
+            int n = 0;
+            for (int x = 0; x < 9; ++x)
+                for (int y = 0; y < 9; ++y) {
+                    const GridCellNode* cell = board->getGridCell(x, y);
+                    n += cell != nullptr && cell->getStagePet() != nullptr &&
+                         cell->getStagePet()->getPet()->getPetID() == id;
+                }
+            return n;
+        };
+        ASSERT_TRUE(runUntil([&] { return screen->isBannerDone() && board->isAwaitingPlayer(); }, 10))
+            << c.what;
+        if (c.closeShownStep) {
+            ASSERT_NE(screen->getRunningTutorial(), nullptr) << c.what;
+            screen->getRunningTutorial()->onTutorialTextSequenceEnd();
+            ASSERT_TRUE(runUntil([&] { return *autosummon > 0 && board->isAwaitingPlayer(); }, 5)) << c.what;
+        }
+        if (*c.posted != '\0') {
+            events()->dispatchCustomEvent(c.posted);
+            ASSERT_EQ(screen->getRunningTutorial(), nullptr) << c.what;
+            runFor(0.1f);
+            ASSERT_TRUE(runUntil([&] { return *autosummon > 0 && board->isAwaitingPlayer(); }, 5)) << c.what;
+        }
+        EXPECT_EQ(*autosummon, 1) << c.what;
+        EXPECT_EQ(petsOnBoard(900), 1) << c.what << ": the leader";
+        EXPECT_EQ(petsOnBoard(903), 1) << c.what << ": the borrowed friend's pet";
+    }
+    layTutorials("");
 }
 
 TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
