@@ -87,10 +87,8 @@ void Tutorial::setupTutorial() {
         return;
     const TutorialConfig::Sequence& step = config_.sequenceArr[seqIdx_];
     if (seqIdx_ == 0 || step.StartEvent != TutorialConfig::kChainedStartEvent) {
-        // The first step's start listener is not remembered: it stays until the runner's go.
-        engine::RefPtr<engine::CustomListener> start = listen(step.StartEvent, true);
-        if (seqIdx_ > 0)
-            startListener_ = start;
+        // Remembered for the first step too: left behind, its start would show whichever step is next.
+        startListener_ = listen(step.StartEvent, true);
         if (step.EndEvent != TutorialConfig::kTextEndEvent)
             listenEnd(step.EndEvent);
         return;

@@ -143,6 +143,25 @@ TEST_F(TutorialTest, AStepEndedBeforeItsStartIsSkippedUnshown) {
     EXPECT_EQ(later->getCurrentTutorialSequence()->getSequence().Name, "EVENT_T_U->EVENT_T_V");
 }
 
+TEST_F(TutorialTest, TheFirstStepsStartHeardAfterItEndedShowsNoOtherStep) {
+    for (bool shown : {false, true}) {
+        Tutorial* tutorial =
+            host(makeConfig({makeStep("EVENT_T_A", "EVENT_T_B"), makeStep("EVENT_T_C", "EVENT_T_D")}));
+        ASSERT_NE(tutorial, nullptr);
+        if (shown)
+            post("EVENT_T_A");
+        post("EVENT_T_B");
+        ASSERT_EQ(tutorial->getSeqIdx(), 1) << shown;
+        post("EVENT_T_A");
+        EXPECT_EQ(tutorial->getCurrentTutorialSequence(), nullptr) << shown;
+        EXPECT_FALSE(dispatcher()->hasEventListener("EVENT_T_A")) << shown;
+        post("EVENT_T_C");
+        ASSERT_NE(tutorial->getCurrentTutorialSequence(), nullptr) << shown;
+        post("EVENT_T_D");
+        tutorial->removeFromParent();
+    }
+}
+
 TEST_F(TutorialTest, ADeferringHostStartsTheChainedStepItself) {
     testHost.defer = true;
     Tutorial* tutorial = host(makeConfig({makeStep("EVENT_T_A", kText), makeStep(kChained, "EVENT_T_DONE")}));
