@@ -141,19 +141,23 @@ void LevelUpScreen::saveItemCollected() {
     std::vector<ItemOrPetDropInfo> requests;
     std::vector<ItemOrPetDropInfo> gifts;
 
+    // Eggs come into the box even when it is full: the box then only stops the next stage.
+    auto hatch = [box, &boxChanged](int id) {
+        // Ids outside the table's range would wrap onto another pet.
+        const bool inRange = id >= 0 && id <= std::numeric_limits<unsigned short>::max();
+        PetMember pet;
+        if (inRange)
+            pet = PetMaster::Instance()->getPetById(static_cast<unsigned short>(id));
+        if (pet.isValid()) {
+            box->addToPetBox(pet);
+            boxChanged = true;
+        } else {
+            engine::log("LevelUpScreen::saveItemCollected Error: unknown pet %d", id);
+        }
+    };
     for (const ItemOrPetDropInfo& drop : result_.drops) {
         if (drop.kind == "egg") {
-            // Ids outside the table's range would wrap onto another pet.
-            const bool inRange = drop.id >= 0 && drop.id <= std::numeric_limits<unsigned short>::max();
-            PetMember pet;
-            if (inRange)
-                pet = PetMaster::Instance()->getPetById(static_cast<unsigned short>(drop.id));
-            if (pet.isValid()) {
-                box->addToPetBox(pet);
-                boxChanged = true;
-            } else {
-                engine::log("LevelUpScreen::saveItemCollected Error: unknown pet %d", drop.id);
-            }
+            hatch(drop.id);
         } else if (drop.kind == "item" || drop.kind == "gift") {
             const bool inRange =
                 drop.id >= std::numeric_limits<short>::min() && drop.id <= std::numeric_limits<short>::max();
@@ -180,6 +184,10 @@ void LevelUpScreen::saveItemCollected() {
                 gifts.push_back(drop);
         }
     }
+
+    // The egg gem's pet is the one the reveal shows.
+    if (result_.eggGot)
+        hatch(result_.eggPetId);
 
     if (boxChanged)
         box->save();

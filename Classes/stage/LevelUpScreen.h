@@ -70,7 +70,8 @@ public:
     void setEnabled(bool enabled);
     void preloadSound();
 
-    // Stores every drop once (pet box, player record, sent-request log, cloud gifts).
+    // Stores every drop once (pet box, player record, sent-request log, cloud gifts) and the egg
+    // gem's pet (pet box).
     void saveItemCollected();
     void saveRequestSent(const std::vector<ItemOrPetDropInfo>& drops);
     void sendGiftToFriend(const std::vector<ItemOrPetDropInfo>& drops);

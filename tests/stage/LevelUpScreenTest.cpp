@@ -194,6 +194,49 @@ TEST_F(LevelUpScreenTest, PaysOutEveryDropBeforeTheScreenIsDrawn) {
     EXPECT_EQ(player->getNumOfBeans(), beans + 26 + 20);
 }
 
+TEST_F(LevelUpScreenTest, TheEggGemsPetGoesIntoThePetBoxAsAnEggDropDoesAlsoWhenTheBoxIsFull) {
+    PetBox* box = PetBox::getInstance();
+    std::shared_ptr<LevelZone> zone = campaignZone("red1", 2, 0);
+    ASSERT_NE(zone, nullptr);
+    struct Case {
+        const char* what;
+        bool eggGot;
+        uint16_t eggPetId;
+        bool hatches;
+    } const cases[] = {
+        {"an egg gem", true, kRedPet, true},
+        {"no egg gem", false, kRedPet, false},
+        {"an egg gem of no known pet", true, 1, false},
+    };
+    for (const Case& c : cases) {
+        const size_t pets = box->petArrSize();
+        StageResult result;
+        result.eggGot = c.eggGot;
+        result.eggPetId = c.eggPetId;
+        ASSERT_NE(LevelUpScreen::createScene(zone.get(), result), nullptr) << c.what;
+        const size_t added = c.hatches ? 1 : 0;
+        ASSERT_EQ(box->petArrSize(), pets + added) << c.what;
+        if (c.hatches)
+            EXPECT_EQ(box->getPetArr().back().getPetID(), kRedPet) << c.what;
+        const rapidjson::Document saved = GFFileUtils::getInstance()->loadSaveFile(PetBox::kPetBoxFile);
+        const rapidjson::Value* entry = GFFileUtils::findEntry(saved);
+        EXPECT_EQ(entry != nullptr && entry->IsArray() ? entry->Size() : 0, box->petArrSize()) << c.what;
+    }
+
+    // A full box takes the stage's eggs all the same: won, they are the player's.
+    while (!box->isFull())
+        box->addPetToPetBoxById(kRedPet);
+    const size_t full = box->petArrSize();
+    StageResult result;
+    result.eggGot = true;
+    result.eggPetId = kRedPet;
+    result.drops = {drop("egg", 903)};
+    ASSERT_NE(LevelUpScreen::createScene(zone.get(), result), nullptr);
+    ASSERT_EQ(box->petArrSize(), full + 2);
+    EXPECT_EQ(box->getPetArr()[full].getPetID(), 903);
+    EXPECT_EQ(box->getPetArr()[full + 1].getPetID(), kRedPet);
+}
+
 TEST_F(LevelUpScreenTest, AResultWithoutDropsShowsNoCardsAndSendsNothing) {
     auto saved = [this](const std::string& file) {
         return engine::FileUtils::getInstance()->getStringFromFile(writablePath() + file);
