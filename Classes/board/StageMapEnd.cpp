@@ -267,6 +267,10 @@ void StageMap::runGlimmerRushAnimation() {
 
 void StageMap::doGlimmerRush() {
     logLine("StageMap::doGlimmerRush");
+    // The owner charges each bonus pet (a move, or three seconds against the clock): once what was
+    // left is spent, no more come.
+    if (delegate_ != nullptr && delegate_->getCounter() == 0)
+        glimmerRushCount_ = 0;
     if (glimmerRushCount_ > 0) {
         --glimmerRushCount_;
         runAction(Sequence::create(CallFunc::create([this] { placeGlimmerRushPet(); }),

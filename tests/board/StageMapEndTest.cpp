@@ -138,6 +138,18 @@ TEST_F(BonusTest, AWonStagePlacesOnePetPerMoveLeftAndTheyBlastUntilNoneIsLeft) {
     EXPECT_EQ(owner().afterGameOverCount, 1);
 }
 
+TEST_F(BonusTest, AStageAgainstTheClockPlacesBonusPetsOnlyWhileItsSecondsLast) {
+    setTeam({900, 983, 909, 912});
+    ASSERT_NE(makeBoard(kThree), nullptr);
+    owner().counter = 9;
+    owner().unitsPerBonusPet = 3;
+    map()->setGameOver(true);
+    map()->gameOver();
+    ASSERT_TRUE(runUntil([this] { return owner().afterGameOverCount > 0; }, 60));
+    EXPECT_EQ(owner().count("bonusPet"), 3u) << "no pet once the seconds are spent";
+    EXPECT_EQ(owner().counter, 0);
+}
+
 TEST_F(BonusTest, FromTheEndOfPlayUntilTheOwnerIsToldTheBoardTakesNoInput) {
     setTeam({900, 983, 909, 912});
     ASSERT_NE(makeBoard(kThree), nullptr);

@@ -45,6 +45,7 @@ public:
     std::vector<std::string> calls;
     std::vector<unsigned> scores;
     unsigned short counter = 0;
+    unsigned short unitsPerBonusPet = 1;  // a stage against the clock pays 3 seconds
     bool bonusMayStart = true;
     int afterGameOverCount = 0;
 
@@ -90,8 +91,7 @@ public:
     }
     void onGlimmerFlushPetSpawned() override {
         add("bonusPet");
-        if (counter > 0)
-            --counter;
+        counter = counter > unitsPerBonusPet ? static_cast<unsigned short>(counter - unitsPerBonusPet) : 0;
     }
     void onPetBlastHintShown(PetMember*) override {}
     void afterPetBlastHintShown() override {}
