@@ -123,6 +123,18 @@ protected:
         return n;
     }
 
+    // Runs until the stage's victory (at most 60 s); `opened` tells whether the board took input on
+    // the way.
+    bool runToVictory(StageScreen* screen, bool& opened) {
+        const StageMap* board = screen->getStageMap();
+        return runUntil(
+            [&] {
+                opened = opened || board->isAllowMove();
+                return screen->isVictory();
+            },
+            60);
+    }
+
     // Lays `tutorials` over the sample's in the writable folder; "" puts the sample's back.
     void layTutorials(const std::string& tutorials) {
         const std::string file = writablePath() + TutorialConfig::kFile;
@@ -877,13 +889,7 @@ TEST_F(StageScenePlayTest, TheBonusWaitsOnlyForTutorialStepsThatCanStillRun) {
             shown->onTutorialTextSequenceEnd();  // the touch after its page
         }
         bool opened = false;
-        EXPECT_TRUE(runUntil(
-            [&] {
-                opened = opened || board->isAllowMove();
-                return screen->isVictory();
-            },
-            60))
-            << c.what;
+        EXPECT_TRUE(runToVictory(screen, opened)) << c.what;
         EXPECT_TRUE(board->isGlimmerRushStarted()) << c.what;
         EXPECT_FALSE(opened) << c.what << ": the board took input after play had ended";
     }
@@ -919,13 +925,7 @@ TEST_F(StageScenePlayTest, AStepOnScreenAsTheObjectiveIsReachedEndsTheStageWhenI
         shown->onValidTouch();  // the touch after its page
         shown->onTutorialTextSequenceEnd();
         bool opened = false;
-        EXPECT_TRUE(runUntil(
-            [&] {
-                opened = opened || board->isAllowMove();
-                return screen->isVictory();
-            },
-            60))
-            << c.what;
+        EXPECT_TRUE(runToVictory(screen, opened)) << c.what;
         EXPECT_TRUE(board->isGlimmerRushStarted()) << c.what;
         EXPECT_FALSE(opened) << c.what << ": the board took input after the step";
         EXPECT_EQ(screen->getCounter(), 0) << c.what << ": what was left paid the bonus";
