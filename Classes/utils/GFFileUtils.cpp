@@ -120,7 +120,8 @@ bool GFFileUtils::writeDataToFile(const engine::Data& data, const std::string& n
         return false;
     createFileDirectory(name);
     const std::string full = dir + name;
-    if (!files()->writeDataToFile(data, full)) {
+    // Most launches save what they just read; an unchanged file costs no write and no sync.
+    if (!files()->writeDataToFileIfChanged(data, full)) {
         engine::log("can not create file %s", full.c_str());
         return false;
     }

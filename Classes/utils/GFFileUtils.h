@@ -12,7 +12,8 @@
 //
 // Save files: an object whose only member "entry" holds the record(s), encrypted, with a default of
 // the same name in the asset folder. Owners load with loadSaveFile(name), read findEntry(document)
-// and save with writeJsonToFile(name, document, true), which always rewrites the whole file.
+// and save with writeJsonToFile(name, document, true), which rewrites the whole file unless its bytes
+// would not change.
 class GFFileUtils {
 public:
     static GFFileUtils* getInstance();
@@ -25,7 +26,8 @@ public:
     // Copies the asset folder's file byte for byte (an encrypted default stays encrypted) and purges
     // the engine's cache of resolved names.
     bool copyFileFromDirPathToFSPath(const std::string& name);
-    // Checked and atomic: a failed write leaves the old file as it was.
+    // Checked and atomic: a failed write leaves the old file as it was. A file that already holds
+    // exactly these bytes is not written again.
     bool writeStringToFile(const std::string& text, const std::string& name);
     bool writeDataToFile(const engine::Data& data, const std::string& name);
 

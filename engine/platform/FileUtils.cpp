@@ -518,8 +518,26 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return std::string(bytes.begin(), bytes.end());
 }
 
+bool FileUtils::holdsBytes(const std::string& fullPath, const Data& data) const {
+    struct stat st;
+    if (!isValidUtf8(fullPath) || ::stat(fullPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != data.getSize()) {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    return readFile(fullPath, bytes) && bytes == data.bytes();
+}
+
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
     return writeBytes(data.getBytes(), data.getSize(), fullPath);
+}
+
+bool FileUtils::writeDataToFileIfChanged(const Data& data, const std::string& fullPath) {
+    if (!holdsBytes(fullPath, data))
+        return writeDataToFile(data, fullPath);
+    // As after a write: the file is there, whoever made it.
+    forgetMissesOf(fullPath);
+    return true;
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) {

@@ -52,6 +52,9 @@ public:
     // Missing folders are not created.
     bool writeDataToFile(const Data& data, const std::string& fullPath);
     bool writeStringToFile(const std::string& text, const std::string& fullPath);
+    // The same, but a file that already holds exactly these bytes is left alone (no write, no sync).
+    // A file that is missing, of another size, unreadable or different is written as above.
+    bool writeDataToFileIfChanged(const Data& data, const std::string& fullPath);
 
     // The XML property-list subset (dict, array, key, string, integer, real, true, false). A missing
     // or broken file gives an empty container and a log line.
@@ -82,6 +85,8 @@ private:
             ioObserver_(event, path);
     }
     bool readFile(const std::string& fullPath, std::vector<uint8_t>& out) const;
+    // A file of another size is not read.
+    bool holdsBytes(const std::string& fullPath, const Data& data) const;
     bool writeBytes(const uint8_t* bytes, size_t size, const std::string& fullPath);
     Value readPlist(const std::string& plist) const;
 

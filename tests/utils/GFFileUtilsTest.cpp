@@ -180,6 +180,53 @@ TEST_F(GFFileUtilsTest, SaveFileRoundTripCopiesTheDefaultFirst) {
     EXPECT_EQ(writableFiles(), (std::vector<std::string>{"Levels/zoneLock.json", "player.json"}));
 }
 
+TEST_F(GFFileUtilsTest, ASaveOfTheBytesAlreadyOnDiskIsNotWritten) {
+    rapidjson::Document doc;
+    doc.Parse("{\"entry\":[{\"Lives\":3}]}");
+    const std::string saved = encrypted(compact(doc));
+    const std::string sameLength = encrypted("{\"entry\":[{\"Lives\":4}]}");
+    ASSERT_EQ(sameLength.size(), saved.size());
+    const struct {
+        const char* onDisk;
+        bool exists;
+        std::string bytes;
+        bool written;
+    } cases[] = {
+        {"the same bytes", true, saved, false},
+        {"other bytes of the same length", true, sameLength, true},
+        {"a cut copy", true, saved.substr(0, 16), true},
+        {"nothing", false, "", true},
+    };
+    int syncs = 0;
+    int renames = 0;
+    engine::FileUtils::getInstance()->setIoObserver(
+        [&](engine::FileUtils::IoEvent event, const std::string&) {
+            syncs += event == engine::FileUtils::IoEvent::Sync ? 1 : 0;
+            renames += event == engine::FileUtils::IoEvent::Rename ? 1 : 0;
+        });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        fs::remove(writable_.file("saved.json"));
+        // Looked up in vain first (it has no default): a skipped write must still make the file visible.
+        EXPECT_FALSE(files_.loadJsonFromFile("saved.json", true).IsObject());
+        if (c.exists)
+            writeRaw(writable_.file("saved.json"), c.bytes);
+        syncs = renames = 0;
+        ASSERT_TRUE(files_.writeJsonToFile("saved.json", doc, true));
+        EXPECT_EQ(renames, c.written ? 1 : 0);
+        EXPECT_EQ(syncs, c.written ? 2 : 0);
+        EXPECT_EQ(readRaw(writable_.file("saved.json")), saved);
+        EXPECT_EQ(compact(files_.loadJsonFromFile("saved.json", true)), compact(doc));
+    }
+
+    // Copying a default over an identical copy does not write either.
+    ASSERT_TRUE(files_.copyFileFromDirPathToFSPath("player.json"));
+    syncs = renames = 0;
+    ASSERT_TRUE(files_.copyFileFromDirPathToFSPath("player.json"));
+    EXPECT_EQ(syncs + renames, 0);
+    engine::FileUtils::getInstance()->setIoObserver(nullptr);
+}
+
 TEST_F(GFFileUtilsTest, SaveInterruptedBeforeTheRenameLeavesTheOldFileReadable) {
     rapidjson::Document doc;
     doc.Parse("{\"entry\":[{\"Lives\":3}]}");
