@@ -1,15 +1,15 @@
 // Launch's campaign data preparation on the sample campaign (save-file conversions, the copy and sync
 // of the zone locks, both drop-table shuffles) against its floor: reading, decrypting and parsing
-// each file it touches once. Arg 0 is a later start (every file already written), arg 1 the first
-// start of a fresh installation. The counters give both times per preparation and their ratio. The
-// preparation also writes four files (each atomically, synced), which the floor does not.
+// once each file it read (PreparationIo.h). Each run measures a later start (every file already
+// written) and the first start of a fresh installation side by side, in this process with the data
+// singletons forgotten before each; the best of the runs is printed as a table at the end.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "PreparationIo.h"
 #include "data/BlastCache.h"
 #include "data/CampaignFiles.h"
 #include "data/EnemyMaster.h"
@@ -29,14 +29,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The tables the preparation reads from the asset folder, and the files it writes and reads back.
-const std::vector<std::string> kAssetFiles = {
-    "Levels/zoneLock.json",        "Levels/zone.json", "worldmapobjects.json", "Levels/empty5Progress.json",
-    "Levels/empty10Progress.json", "item.json",        "master.json"};
-const std::vector<std::string> kWritableFiles = {"Levels/zoneProgress.json", "Levels/zoneLock.json",
-                                                 "itemdrop.json", "petdrop.json"};
+using preparation::Figures;
+using preparation::Io;
 
 void pointAt(const std::string& writable) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -78,67 +72,57 @@ void prepareCampaign() {
     ItemDrop::getInstance()->shuffleItemDrops();
 }
 
-void readEveryFileOnce() {
-    GFFileUtils* files = GFFileUtils::getInstance();
-    for (const std::string& name : kAssetFiles)
-        benchmark::DoNotOptimize(CampaignFiles::loadAssetJson(name).MemberCount());
-    for (const std::string& name : kWritableFiles)
-        benchmark::DoNotOptimize(files->loadJsonFromFile(name, true).MemberCount());
-}
+Figures gLater;
+Figures gFirst;
 
-template <class F>
-double microsecondsOf(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
+// One start of each kind per iteration, so both meet the same load on a shared machine. The floor
+// reads what the preparation read just before it, with the same warm caches.
 void BM_CampaignPreparation(benchmark::State& state) {
     engine::setLogSink([](std::string_view) {});
-    const bool firstStart = state.range(0) == 1;
     engine::testing::TempDir writable("gf-bench-campaign");
     pointAt(writable.path());
+    preparation::startCipher();
     prepareCampaign();  // every file exists from here on
-
-    double floor = 0;
-    constexpr int kFloorRuns = 20;
-    for (int i = 0; i < kFloorRuns; ++i)
-        floor += microsecondsOf(readEveryFileOnce);
-    floor /= kFloorRuns;
-
-    double prep = 0;
+    forgetSingletons();
+    prepareCampaign();
+    gLater = Figures();
+    gFirst = Figures();
+    Io io;
     for (auto _ : state) {
-        state.PauseTiming();
-        forgetSingletons();
-        if (firstStart)
-            freshInstall(writable.path());
-        state.ResumeTiming();
-        prep += microsecondsOf(prepareCampaign);
+        for (const bool first : {false, true}) {
+            forgetSingletons();
+            if (first)
+                freshInstall(writable.path());
+            io.listen(writable.path());
+            const double prep = preparation::microsecondsOf(prepareCampaign);
+            Io::stop();
+            size_t members = 0;
+            const double floor =
+                preparation::microsecondsOf([&] { members = preparation::readEachOnce(io.reads); });
+            benchmark::DoNotOptimize(members);
+            (first ? gFirst : gLater).add(floor, prep, io);
+        }
     }
     forgetSingletons();
     engine::setLogSink(nullptr);
-
-    prep /= static_cast<double>(state.iterations());
-    state.counters["prep_us"] = prep;
-    state.counters["floor_us"] = floor;
-    state.counters["ratio"] = floor > 0 ? prep / floor : 0;
-    state.SetLabel(firstStart ? "first start" : "later start");
-}
-
-void BM_ReadDecryptParseFloor(benchmark::State& state) {
-    engine::setLogSink([](std::string_view) {});
-    engine::testing::TempDir writable("gf-bench-campaign");
-    pointAt(writable.path());
-    prepareCampaign();
-    forgetSingletons();
-    for (auto _ : state)
-        readEveryFileOnce();
-    engine::setLogSink(nullptr);
+    for (const auto& [name, f] : {std::pair{"later", &gLater}, std::pair{"first", &gFirst}}) {
+        state.counters[std::string(name) + "_floor_us"] = f->floor;
+        state.counters[std::string(name) + "_prep_us"] = f->prep;
+        state.counters[std::string(name) + "_ratio"] = f->ratio();
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadDecryptParseFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CampaignPreparation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CampaignPreparation)->Iterations(40)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gLater.runs > 0 && gFirst.runs > 0)
+        preparation::printFigures("Campaign preparation", gLater, gFirst, 1.5, 3.0);
+    return 0;
+}

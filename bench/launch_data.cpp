@@ -1,40 +1,31 @@
 // Launch's data preparation (AppDelegate::initVars) on the shipped asset folder against its floor:
-// reading, decrypting and parsing once each file the preparation reads. Every preparation runs in a
-// fresh child process, so the data singletons load their tables as at a real start; only initVars
-// itself is timed. Arg 0 is a later start (the player's files exist), arg 1 the first start of a new
-// installation. The counters give both times and their ratio; the preparation also writes its files
-// (each atomically), which the floor does not.
+// reading, decrypting and parsing once each file the preparation read (PreparationIo.h). Each run
+// measures a later start (the player's files exist) and the first start of a new installation side
+// by side, each preparation and each floor in a fresh child process, so the data singletons load
+// their tables as at a real start. Only initVars itself, and the floor's reads, are timed; the
+// process's first cipher use comes before either (PreparationIo.h). The best of the runs is printed as a
+// table at the end.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppDelegate.h"
+#include "PreparationIo.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "testing/TempDir.h"
-#include "utils/GFCrypto.h"
-#include "utils/GFFileUtils.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-const std::string kAssets = std::string(GF_BUILT_ASSETS_DIR) + "/databases/";
-
-// What a start's preparation reads (traced from a launch): tables of the asset folder, and the
-// player's files, which a first start copies from their defaults first.
-const std::vector<std::string> kTables = {"master.json", "Levels/zone.json", "Levels/zoneLock.json",
-                                          "item.json",   "typefactor.json",  "worldmapobjects.json"};
-const std::vector<std::string> kLaterStartSaves = {
-    "petbox.json",  "team.json",    "Levels/zoneLock.json", "Levels/zoneProgress.json",
-    "shoppet.json", "petdrop.json", "itemdrop.json"};
-const std::vector<std::string> kFirstStartDefaults = {"petbox.json", "team.json", "pettrait.json"};
+using preparation::Figures;
+using preparation::Io;
 
 void pointAt(const std::string& writable) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -48,125 +39,139 @@ void pointAt(const std::string& writable) {
     files->purgeCachedEntries();
 }
 
-// initVars in a child process; the microseconds it took, or -1 when the child failed.
-double preparationInChild(const std::string& writable) {
+// Runs f in a child process and returns what it printed to its stream; "" when the child failed.
+template <class F>
+std::string inChild(F&& f) {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return "";
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
-        return -1;
+        return "";
     }
     if (pid == 0) {
         close(fds[0]);
         engine::setLogSink([](std::string_view) {});
-        pointAt(writable);
-        AppDelegate app;
-        const auto start = SteadyClock::now();
-        app.initVars();
-        const double us = std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
-        const ssize_t written = write(fds[1], &us, sizeof us);
-        _exit(written == static_cast<ssize_t>(sizeof us) ? 0 : 1);
+        std::ostringstream out;
+        f(out);
+        const std::string text = out.str();
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0)
+                _exit(1);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
     }
     close(fds[1]);
-    double us = -1;
-    const ssize_t got = read(fds[0], &us, sizeof us);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return got == static_cast<ssize_t>(sizeof us) && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? us : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
 }
 
-// Read, decrypt, cut after the last "}" and parse, as the file layer does, with nothing else.
-size_t readDecryptParse(const std::string& fullPath) {
-    const engine::Data bytes = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
-    int n = 0;
-    const auto plain = GFCrypto::decrypt(bytes, n);
-    if (!plain || n <= 0)
-        return 0;
-    std::string text(reinterpret_cast<const char*>(plain.get()), static_cast<size_t>(n));
-    const size_t end = text.rfind('}');
-    if (end != std::string::npos)
-        text.resize(end + 1);
-    return parseJson(std::move(text)).MemberCount();
+// One initVars in a child: its microseconds and what it read and wrote. False when the child failed.
+bool prepare(const std::string& writable, double& us, Io& io, double& cipherUs) {
+    const std::string reply = inChild([&](std::ostream& out) {
+        pointAt(writable);
+        const double cipher = preparation::startCipher();
+        Io seen;
+        seen.listen(writable);
+        AppDelegate app;
+        const double took = preparation::microsecondsOf([&] { app.initVars(); });
+        Io::stop();
+        out << cipher << ' ' << took << ' ' << seen.writes << ' ' << seen.syncs << ' ' << seen.writeMicros
+            << '\n';
+        for (const std::string& path : seen.reads)
+            out << path << '\n';
+    });
+    std::istringstream in(reply);
+    io = Io();
+    if (!(in >> cipherUs >> us >> io.writes >> io.syncs >> io.writeMicros))
+        return false;
+    in.ignore();
+    for (std::string path; std::getline(in, path);)
+        io.reads.push_back(path);
+    return true;
 }
 
-size_t readEveryFileOnce(const std::string& writable, bool firstStart) {
-    size_t members = 0;
-    for (const std::string& name : kTables)
-        members += readDecryptParse(kAssets + name);
-    for (const std::string& name : firstStart ? kFirstStartDefaults : kLaterStartSaves)
-        members += readDecryptParse((firstStart ? kAssets : writable) + name);
-    return members;
+// The floor of those reads in a child; -1 when the child failed.
+double floorOf(const std::string& writable, const std::vector<std::string>& reads) {
+    const std::string reply = inChild([&](std::ostream& out) {
+        pointAt(writable);
+        preparation::startCipher();
+        size_t members = 0;
+        out << preparation::microsecondsOf([&] { members = preparation::readEachOnce(reads); });
+        benchmark::DoNotOptimize(members);
+    });
+    return reply.empty() ? -1 : std::stod(reply);
 }
 
-template <class F>
-double microsecondsOf(F&& f) {
-    const auto start = SteadyClock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
-}
+Figures gLater;
+Figures gFirst;
+double gCipherStart = 0;
 
+// One start of each kind per iteration, so both meet the same load on a shared machine.
 void BM_LaunchDataPreparation(benchmark::State& state) {
-    engine::setLogSink([](std::string_view) {});
-    const bool firstStart = state.range(0) == 1;
-    engine::testing::TempDir writable("gf-bench-launch");
-    if (preparationInChild(writable.path()) < 0) {
+    engine::testing::TempDir laterFolder("gf-bench-launch");
+    engine::testing::TempDir firstFolder("gf-bench-launch");
+    double us = 0;
+    double cipher = 0;
+    Io io;
+    // Two starts make the folder what every later start finds.
+    if (!prepare(laterFolder.path(), us, io, cipher) || !prepare(laterFolder.path(), us, io, cipher)) {
         state.SkipWithError("the preparation failed in its child process");
         return;
     }
-    pointAt(writable.path());
-
-    double floor = 0;
-    constexpr int kFloorRuns = 20;
-    for (int i = 0; i < kFloorRuns; ++i)
-        floor +=
-            microsecondsOf([&] { benchmark::DoNotOptimize(readEveryFileOnce(writable.path(), firstStart)); });
-    floor /= kFloorRuns;
-
-    double prep = 0;
+    gLater = Figures();
+    gFirst = Figures();
+    gCipherStart = 0;
     for (auto _ : state) {
-        if (firstStart) {
-            std::filesystem::remove_all(writable.path());
-            std::filesystem::create_directories(writable.path());
+        for (const bool first : {false, true}) {
+            const std::string& folder = first ? firstFolder.path() : laterFolder.path();
+            if (first) {
+                std::filesystem::remove_all(folder);
+                std::filesystem::create_directories(folder);
+            }
+            if (!prepare(folder, us, io, cipher)) {
+                state.SkipWithError("the preparation failed in its child process");
+                return;
+            }
+            const double floor = floorOf(folder, io.reads);
+            if (floor <= 0) {
+                state.SkipWithError("the floor failed in its child process");
+                return;
+            }
+            (first ? gFirst : gLater).add(floor, us, io);
+            gCipherStart = gCipherStart == 0 ? cipher : std::min(gCipherStart, cipher);
         }
-        const double us = preparationInChild(writable.path());
-        if (us < 0) {
-            state.SkipWithError("the preparation failed in its child process");
-            break;
-        }
-        state.SetIterationTime(us / 1e6);
-        prep += us;
     }
-    engine::setLogSink(nullptr);
-
-    prep /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["prep_us"] = prep;
-    state.counters["floor_us"] = floor;
-    state.counters["ratio"] = floor > 0 ? prep / floor : 0;
-    state.SetLabel(firstStart ? "first start" : "later start");
-}
-
-void BM_ReadDecryptParseFloor(benchmark::State& state) {
-    engine::setLogSink([](std::string_view) {});
-    const bool firstStart = state.range(0) == 1;
-    engine::testing::TempDir writable("gf-bench-launch");
-    if (preparationInChild(writable.path()) < 0) {
-        state.SkipWithError("the preparation failed in its child process");
-        return;
+    for (const auto& [name, f] : {std::pair{"later", &gLater}, std::pair{"first", &gFirst}}) {
+        state.counters[std::string(name) + "_floor_us"] = f->floor;
+        state.counters[std::string(name) + "_prep_us"] = f->prep;
+        state.counters[std::string(name) + "_ratio"] = f->ratio();
     }
-    pointAt(writable.path());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readEveryFileOnce(writable.path(), firstStart));
-    engine::setLogSink(nullptr);
-    state.SetLabel(firstStart ? "first start" : "later start");
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadDecryptParseFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LaunchDataPreparation)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LaunchDataPreparation)->Iterations(15)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gLater.runs > 0 && gFirst.runs > 0)
+        preparation::printFigures("Launch data preparation (initVars)", gLater, gFirst, 1.5, 3.0);
+    std::printf("  not counted in either: a process's first use of the cipher, %.0f µs\n", gCipherStart);
+    return 0;
+}
