@@ -100,11 +100,8 @@ bool GFFileUtils::copyFileFromDirPathToFSPath(const std::string& name) {
         engine::log("%s Error: no default %s", op, source.c_str());
         return false;
     }
-    if (!writeDataToFile(files()->getDataFromFile(source), name))
-        return false;
-    // A name looked up before may have resolved to the asset folder.
-    files()->purgeCachedEntries();
-    return true;
+    // A name looked up before that resolved to the asset folder is forgotten by the write itself.
+    return writeDataToFile(files()->getDataFromFile(source), name);
 }
 
 bool GFFileUtils::writeStringToFile(const std::string& text, const std::string& name) {
@@ -246,7 +243,6 @@ bool GFFileUtils::keepAside(const std::string& name, std::string& asideName) {
     }
     if (!files()->renameFile(folder, leaf, aside))
         return false;
-    files()->purgeCachedEntries();
     asideName = (sep == std::string::npos ? "" : name.substr(0, sep + 1)) + aside;
     return true;
 }

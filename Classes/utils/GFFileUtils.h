@@ -23,8 +23,8 @@ public:
     // The asset folder, ending in "/"; "" when "master.json" cannot be found.
     std::string getDirPath() const;
 
-    // Copies the asset folder's file byte for byte (an encrypted default stays encrypted) and purges
-    // the engine's cache of resolved names.
+    // Copies the asset folder's file byte for byte (an encrypted default stays encrypted); the name
+    // resolves to the copy from then on.
     bool copyFileFromDirPathToFSPath(const std::string& name);
     // Checked and atomic: a failed write leaves the old file as it was. A file that already holds
     // exactly these bytes is not written again.

@@ -310,6 +310,7 @@ void FileUtils::reset() {
 void FileUtils::clearCaches() {
     cache_.clear();
     missing_.clear();
+    missingFullPaths_.clear();
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
@@ -352,9 +353,13 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (!checkPath(name, "fullPathForFilename"))
         return "";
     if (isAbsolutePath(name)) {
+        if (cacheEnabled_ && missingFullPaths_.count(name) > 0)
+            return "";
         if (isRegularFile(name))
             return name;
         note(IoEvent::FailedLookup, name);
+        if (cacheEnabled_)
+            missingFullPaths_.insert(name);
         return "";
     }
     if (hasParentComponent(name)) {
@@ -392,8 +397,10 @@ std::string FileUtils::resolve(const std::string& name) const {
 }
 
 void FileUtils::purgeCachedEntries() {
-    // Misses stay: a file this class creates forgets its own, and the assets do not change.
+    // Misses of relative names stay: a file this class creates forgets its own, and the assets do not
+    // change. A full name is what callers check after changing files themselves.
     cache_.clear();
+    missingFullPaths_.clear();
 }
 
 void FileUtils::setCacheEnabled(bool enabled) {
@@ -402,14 +409,18 @@ void FileUtils::setCacheEnabled(bool enabled) {
         clearCaches();
 }
 
-void FileUtils::forgetMissesOf(const std::string& fullPath) {
-    for (auto it = missing_.begin(); it != missing_.end();) {
-        const std::string& name = *it;
-        const bool could = fullPath.size() > name.size() &&
-                           fullPath.compare(fullPath.size() - name.size(), name.size(), name) == 0 &&
-                           fullPath[fullPath.size() - name.size() - 1] == '/';
-        it = could ? missing_.erase(it) : std::next(it);
-    }
+void FileUtils::forgetLookupsOf(const std::string& fullPath) {
+    missingFullPaths_.erase(fullPath);
+    const auto couldResolveTo = [&fullPath](const std::string& name) {
+        return fullPath.size() > name.size() &&
+               fullPath.compare(fullPath.size() - name.size(), name.size(), name) == 0 &&
+               fullPath[fullPath.size() - name.size() - 1] == '/';
+    };
+    for (auto it = missing_.begin(); it != missing_.end();)
+        it = couldResolveTo(*it) ? missing_.erase(it) : std::next(it);
+    // A name found under a later search path may now resolve to this file.
+    for (auto it = cache_.begin(); it != cache_.end();)
+        it = it->second != fullPath && couldResolveTo(it->first) ? cache_.erase(it) : std::next(it);
 }
 
 void FileUtils::forgetCachedPathsUnder(const std::string& fullPath, bool asDirectory) {
@@ -487,7 +498,7 @@ bool FileUtils::renameFile(const std::string& dir, const std::string& from, cons
         return false;
     }
     forgetCachedPathsUnder(src, false);
-    forgetMissesOf(dst);
+    forgetLookupsOf(dst);
     return true;
 }
 
@@ -536,7 +547,7 @@ bool FileUtils::writeDataToFileIfChanged(const Data& data, const std::string& fu
     if (!holdsBytes(fullPath, data))
         return writeDataToFile(data, fullPath);
     // As after a write: the file is there, whoever made it.
-    forgetMissesOf(fullPath);
+    forgetLookupsOf(fullPath);
     return true;
 }
 
@@ -579,7 +590,7 @@ bool FileUtils::writeBytes(const uint8_t* bytes, size_t size, const std::string&
     }
     if (syncDirectoryOf(fullPath))
         note(IoEvent::Sync, fullPath);
-    forgetMissesOf(fullPath);
+    forgetLookupsOf(fullPath);
     return true;
 }
 

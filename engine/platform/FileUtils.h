@@ -28,8 +28,10 @@ public:
 
     // "" when nothing is found. A relative name with a ".." component is refused and logged; an
     // absolute name is used as it stands. A relative name is searched once: what was found is kept
-    // until purgeCachedEntries(), what was not until the search paths or the roots change, or a write
-    // or rename through this class creates a file of that name.
+    // until purgeCachedEntries(), what was not until the search paths or the roots change; either is
+    // forgotten when a write or rename through this class creates a file the name could resolve to.
+    // An absolute name that is missing is looked at again after purgeCachedEntries() or once this
+    // class writes or renames that file.
     std::string fullPathForFilename(const std::string& name) const;
     void purgeCachedEntries();
     void setCacheEnabled(bool enabled);
@@ -77,8 +79,8 @@ private:
     std::string resolve(const std::string& name) const;
     // Drops cached names that resolved to this file (or to anything under this directory).
     void forgetCachedPathsUnder(const std::string& fullPath, bool asDirectory);
-    // Drops remembered misses of names that could resolve to this new file.
-    void forgetMissesOf(const std::string& fullPath);
+    // Drops what was remembered of names that could resolve to this new file.
+    void forgetLookupsOf(const std::string& fullPath);
     void clearCaches();
     void note(IoEvent event, const std::string& path) const {
         if (ioObserver_)
@@ -95,6 +97,7 @@ private:
     std::vector<std::string> searchPaths_;
     mutable std::unordered_map<std::string, std::string> cache_;
     mutable std::unordered_set<std::string> missing_;
+    mutable std::unordered_set<std::string> missingFullPaths_;
     bool cacheEnabled_ = true;
     IoObserver ioObserver_;
 };

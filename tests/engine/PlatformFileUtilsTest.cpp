@@ -138,7 +138,14 @@ TEST_F(PlatformFileUtilsTest, RemembersFoundAndMissingNamesUntilTheSearchChanges
     EXPECT_EQ(files->fullPathForFilename("player.json"), writable.file("player.json"));
     EXPECT_EQ(files->fullPathForFilename("late.json"), "") << "a purge keeps what was missing";
 
-    // A file the layer writes or renames into place is found at once.
+    // A file the layer writes or renames into place is found at once, also where the name resolved
+    // to a later search path before.
+    ASSERT_TRUE(files->writeStringToFile("copied", writable.file("late.json")));
+    EXPECT_EQ(files->fullPathForFilename("late.json"), writable.file("late.json"));
+    put(root.file("databases/shadowed.json"), "default");
+    EXPECT_EQ(files->fullPathForFilename("shadowed.json"), root.file("databases/shadowed.json"));
+    ASSERT_TRUE(files->writeStringToFile("copied", writable.file("shadowed.json")));
+    EXPECT_EQ(files->fullPathForFilename("shadowed.json"), writable.file("shadowed.json"));
     EXPECT_EQ(files->fullPathForFilename("new.json"), "");
     EXPECT_EQ(files->fullPathForFilename("moved.json"), "");
     ASSERT_TRUE(files->writeStringToFile("n", writable.file("new.json")));
@@ -164,6 +171,21 @@ TEST_F(PlatformFileUtilsTest, RemembersFoundAndMissingNamesUntilTheSearchChanges
     put(root.file("hd/latest.json"), "x");
     files->setDefaultResourceRootPath(root.path());
     EXPECT_EQ(files->fullPathForFilename("latest.json"), root.file("hd/latest.json"));
+
+    // A full name is looked at once too; a write through the layer or a purge (what callers do after
+    // changing files behind its back) makes it looked at again.
+    searchesInVain = 0;
+    const std::string borrowed = writable.file("borrowed.json");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(files->isFileExist(borrowed));
+    EXPECT_EQ(searchesInVain, 1);
+    ASSERT_TRUE(files->writeStringToFile("b", borrowed));
+    EXPECT_TRUE(files->isFileExist(borrowed));
+    ASSERT_TRUE(files->removeFile(borrowed));
+    EXPECT_FALSE(files->isFileExist(borrowed));
+    put(borrowed, "b");
+    files->purgeCachedEntries();
+    EXPECT_TRUE(files->isFileExist(borrowed));
 
     files->setCacheEnabled(false);
     std::filesystem::remove(root.file("hd/player.json"));
