@@ -7,12 +7,13 @@
 
 namespace CampaignFiles {
 
-rapidjson::Document loadAssetJson(const std::string& name, bool* readable) {
+rapidjson::Document loadAssetJson(const std::string& name, bool* readable, const engine::Data& bytes) {
     const std::string dir = GFFileUtils::getInstance()->getDirPath();
     std::string text;
     bool decrypted = false;
     if (!dir.empty() && name.find("..") == std::string::npos) {
-        const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(dir + name);
+        const engine::Data data =
+            bytes.isNull() ? engine::FileUtils::getInstance()->getDataFromFile(dir + name) : bytes;
         if (!data.isNull()) {
             int length = 0;
             const GFCrypto::Buffer plain = GFCrypto::decrypt(data, length, &decrypted);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/base/Data.h"
+
 // File names and file-layer helpers shared by the campaign's tables and save files.
 namespace CampaignFiles {
 
@@ -15,8 +17,9 @@ constexpr const char* kWorldMapObjects = "worldmapobjects.json";
 
 // The asset folder's own copy of an encrypted file, even when the writable folder holds one of the
 // same name (which comes first in the search paths). `readable`, when given: the file decrypted
-// cleanly and parsed.
-rapidjson::Document loadAssetJson(const std::string& name, bool* readable = nullptr);
+// cleanly and parsed. `bytes`, when not empty: the file's bytes, already read.
+rapidjson::Document loadAssetJson(const std::string& name, bool* readable = nullptr,
+                                  const engine::Data& bytes = engine::Data());
 
 // Whether the writable folder itself holds the file (the search paths are not asked).
 bool writableFileExists(const std::string& name);

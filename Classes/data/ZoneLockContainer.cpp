@@ -11,10 +11,13 @@ namespace {
 
 const char* const kNotFoundLandmark = "LevelJsonWorldObjectNotFind";
 
-// The writable copy is made byte for byte from the asset file when it is missing.
-void ensureWritableLockFile() {
+// The writable copy is made byte for byte from the asset file when it is missing; the bytes copied,
+// if any, so the asset file is not read again at once.
+engine::Data ensureWritableLockFile() {
+    engine::Data copied;
     if (!CampaignFiles::writableFileExists(CampaignFiles::kZoneLock))
-        GFFileUtils::getInstance()->copyFileFromDirPathToFSPath(CampaignFiles::kZoneLock);
+        GFFileUtils::getInstance()->copyFileFromDirPathToFSPath(CampaignFiles::kZoneLock, &copied);
+    return copied;
 }
 
 ZoneLock* findIn(const ZoneLockContainer::LockMap& map, const std::string& key) {
@@ -51,11 +54,11 @@ ZoneLock* ZoneLockContainer::keep(ZoneLock* lock) {
 }
 
 ZoneLockContainer::LockList ZoneLockContainer::readLockFile(bool assetCopy, bool* readable) {
-    ensureWritableLockFile();
+    const engine::Data copied = ensureWritableLockFile();
     bool parsed = true;
-    const rapidjson::Document doc = assetCopy
-                                        ? CampaignFiles::loadAssetJson(CampaignFiles::kZoneLock, &parsed)
-                                        : GFFileUtils::getInstance()->loadSaveFile(CampaignFiles::kZoneLock);
+    const rapidjson::Document doc =
+        assetCopy ? CampaignFiles::loadAssetJson(CampaignFiles::kZoneLock, &parsed, copied)
+                  : GFFileUtils::getInstance()->loadSaveFile(CampaignFiles::kZoneLock);
     LockList locks;
     const rapidjson::Value* entry = CampaignRead::entryArray(doc);
     if (readable != nullptr)

@@ -86,7 +86,7 @@ std::string GFFileUtils::getDirPath() const {
     return path;
 }
 
-bool GFFileUtils::copyFileFromDirPathToFSPath(const std::string& name) {
+bool GFFileUtils::copyFileFromDirPathToFSPath(const std::string& name, engine::Data* copied) {
     const char* op = "GFFileUtils::copyFileFromDirPathToFSPath()";
     if (!checkName(name, op))
         return false;
@@ -100,8 +100,13 @@ bool GFFileUtils::copyFileFromDirPathToFSPath(const std::string& name) {
         engine::log("%s Error: no default %s", op, source.c_str());
         return false;
     }
+    engine::Data bytes = files()->getDataFromFile(source);
     // A name looked up before that resolved to the asset folder is forgotten by the write itself.
-    return writeDataToFile(files()->getDataFromFile(source), name);
+    if (!writeDataToFile(bytes, name))
+        return false;
+    if (copied != nullptr)
+        *copied = std::move(bytes);
+    return true;
 }
 
 bool GFFileUtils::writeStringToFile(const std::string& text, const std::string& name) {

@@ -25,7 +25,8 @@ public:
 
     // Copies the asset folder's file byte for byte (an encrypted default stays encrypted); the name
     // resolves to the copy from then on.
-    bool copyFileFromDirPathToFSPath(const std::string& name);
+    // `copied`, when given, receives the bytes (for a caller that reads the default too).
+    bool copyFileFromDirPathToFSPath(const std::string& name, engine::Data* copied = nullptr);
     // Checked and atomic: a failed write leaves the old file as it was. A file that already holds
     // exactly these bytes is not written again.
     bool writeStringToFile(const std::string& text, const std::string& name);

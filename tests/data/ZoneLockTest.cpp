@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,12 +13,18 @@
 #include "data/ZoneLock.h"
 #include "data/ZoneLockContainer.h"
 #include "engine/base/Clock.h"
+#include "engine/platform/FileUtils.h"
 #include "testing/LogCapture.h"
 
 namespace {
 
 constexpr double kSaturday = 1767225600.0 + 2 * 86400;  // 2026-01-03
 constexpr double kMonday = 1767225600.0 + 4 * 86400;    // 2026-01-05
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<std::string> keysOf(const std::vector<WorldObjectZoneDisplayInfo>& shown) {
     std::vector<std::string> keys;
@@ -137,4 +146,24 @@ TEST_F(ZoneLockTest, LockLookupsAndCopies) {
         R"([{"locked":0,"keysNeed":3,"keys":[],"gemsNeed":5,"gems":0,"starsNeed":0,"stars":0,)"
         R"("bossNeed":"a1.json","worldmapobj":"n_b","filename":"wk","zoneName":"WK","zoneIcon":"zone_wk.png",)"
         R"("petDrops":[900,909,912,914,935,836,983,1147],"day":[6]}])");
+}
+
+TEST_F(ZoneLockTest, AFirstStartReadsTheDesignLocksOnceForTheCopyAndTheTable) {
+    newStart();
+    std::filesystem::remove(writablePath() + "Levels/zoneLock.json");
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    int designReads = 0;
+    const std::string design = "databases/Levels/zoneLock.json";
+    engine::FileUtils::getInstance()->setIoObserver(
+        [&](engine::FileUtils::IoEvent event, const std::string& path) {
+            designReads += event == engine::FileUtils::IoEvent::Read && path.size() > design.size() &&
+                           path.compare(path.size() - design.size(), design.size(), design) == 0;
+        });
+    ZoneLockContainer* locks = ZoneLockContainer::Instance();
+    locks->loadFSZoneLocks();
+    engine::FileUtils::getInstance()->setIoObserver(nullptr);
+    EXPECT_EQ(designReads, 1);
+    EXPECT_EQ(locks->getDirVector().size(), 7u);
+    ASSERT_NE(locks->getFSZoneLock("wk"), nullptr);
+    EXPECT_EQ(bytesOf(writablePath() + "Levels/zoneLock.json"), bytesOf(assetRoot_ + "/" + design));
 }
