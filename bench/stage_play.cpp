@@ -1,8 +1,9 @@
 // A bot plays whole stages of the sample campaign with every animation running, stepped as fast as
 // the machine goes: the wall time against the virtual time it covers (their ratio is the speed-up
 // over real time), the cost of one frame of a running board (median, 90th and 99th percentile and
-// the worst frame over the stage) and the process's peak resident memory. The key-value store writes
-// its file, as on a device.
+// the worst frame over the stage, and the worst of the frames that synced no file, with the count of
+// those that did) and the process's peak resident memory. The key-value store writes its file, as on
+// a device, and the game's log goes to its file, as in the host.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameLog.h"
 #include "board/StageMap.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
@@ -53,6 +55,8 @@ void BM_StagePlay(benchmark::State& state) {
     double moves = 0;
     bool allEnded = true;
     std::vector<double> frameMicros;
+    double worstWithoutSync = 0;  // the worst frame that synced no file
+    double syncFrames = 0;
 
     uint32_t seed = 1;
     for (auto _ : state) {
@@ -60,6 +64,7 @@ void BM_StagePlay(benchmark::State& state) {
         engine::testing::resetEngine();
         engine::Clock::install(std::make_unique<engine::VirtualClock>());
         engine::testing::TempDir writable("gf-bench-stage");
+        GameLog gameLog(writable.path(), false);  // as the host keeps it
         engine::FileUtils::getInstance()->setWritablePath(writable.path());
         engine::KeyValueStore::getInstance()->reset();  // backed by the file, not in memory
         engine::testing::Stepper stepper(kDt);
@@ -78,16 +83,28 @@ void BM_StagePlay(benchmark::State& state) {
         const double virtualStart = director->getVirtualTime();
         state.ResumeTiming();
 
+        int syncs = 0;
+        engine::FileUtils::getInstance()->setIoObserver(
+            [&](engine::FileUtils::IoEvent event, const std::string&) {
+                syncs += event == engine::FileUtils::IoEvent::Sync ? 1 : 0;
+            });
         const auto start = clock::now();
         gftest::BoardBot bot(
             [&] {
+                const int syncsBefore = syncs;
                 const auto t0 = clock::now();
                 director->step(kDt);
-                frameMicros.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
+                const double us = std::chrono::duration<double, std::micro>(clock::now() - t0).count();
+                frameMicros.push_back(us);
+                if (syncs == syncsBefore)
+                    worstWithoutSync = std::max(worstWithoutSync, us);
+                else
+                    syncFrames += 1;
             },
             kDt, gftest::BoardBot::Options());
         const gftest::PlayOutcome outcome = gftest::playToEnd(bot, stage, gftest::PlayLimits(), nullptr);
         wallSeconds += std::chrono::duration<double>(clock::now() - start).count();
+        engine::FileUtils::getInstance()->setIoObserver(nullptr);
 
         state.PauseTiming();
         virtualSeconds += director->getVirtualTime() - virtualStart;
@@ -111,6 +128,8 @@ void BM_StagePlay(benchmark::State& state) {
     state.counters["frame_p99_us"] = percentile(frameMicros, 0.99);
     state.counters["frame_max_us"] =
         frameMicros.empty() ? 0 : *std::max_element(frameMicros.begin(), frameMicros.end());
+    state.counters["frame_max_nosync_us"] = worstWithoutSync;
+    state.counters["sync_frames"] = syncFrames;
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
     state.counters["all_ended"] = allEnded ? 1 : 0;
 }
