@@ -94,6 +94,7 @@ void BM_StagePlay(benchmark::State& state) {
                 const int syncsBefore = syncs;
                 const auto t0 = clock::now();
                 director->step(kDt);
+                gameLog.flush();
                 const double us = std::chrono::duration<double, std::micro>(clock::now() - t0).count();
                 frameMicros.push_back(us);
                 if (syncs == syncsBefore)

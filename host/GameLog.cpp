@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -16,14 +17,16 @@ struct GameLog::Sink {
 
     void write(std::string_view line) {
         std::lock_guard<std::mutex> lock(mutex);
+        // Buffered: a busy frame logs hundreds of lines, and the host flushes once a frame.
         if (file.is_open()) {
             file.write(line.data(), static_cast<std::streamsize>(line.size()));
             file.put('\n');
-            file.flush();
         }
         if (copyToStderr) {
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
+            // One write, so that a line is never split by another writer's.
+            std::string whole(line);
+            whole += '\n';
+            std::fwrite(whole.data(), 1, whole.size(), stderr);
         }
     }
 };
@@ -46,6 +49,12 @@ GameLog::~GameLog() {
     std::lock_guard<std::mutex> lock(sink_->mutex);
     sink_->file.close();
     sink_->copyToStderr = false;
+}
+
+void GameLog::flush() {
+    std::lock_guard<std::mutex> lock(sink_->mutex);
+    if (sink_->file.is_open())
+        sink_->file.flush();
 }
 
 bool GameLog::isOpen() const {

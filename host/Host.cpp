@@ -247,6 +247,7 @@ struct FrameDuties {
     SimulatedJavaSide& javaSide;
     LoopbackDateServer* dateServer;
     SceneWatcher& watcher;
+    GameLog& gameLog;
     uint64_t frames = 0;
 
     void afterFrame() {
@@ -255,6 +256,7 @@ struct FrameDuties {
             dateServer->setNow(engine::Clock::get().nowUnixSeconds());
         handOverRecords(javaSide);
         watcher.check();
+        gameLog.flush();
     }
 };
 
@@ -457,7 +459,7 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
         return 2;
     }
 
-    FrameDuties duties{javaSide, dateServer ? &*dateServer : nullptr, watcher};
+    FrameDuties duties{javaSide, dateServer ? &*dateServer : nullptr, watcher, gameLog};
     if (playStage) {
         const int code = playCampaignStage(options, in, out, duties);
         watcher.forget();

@@ -1,6 +1,8 @@
 #include "board/StageMap.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "board/CellsProcessController.h"
 #include "board/Gem.h"
@@ -121,40 +123,45 @@ void StageMap::setEnabled(bool enabled) {
 
 namespace {
 
-std::string dumpEntry(GridCellNode* cell) {
-    char entry[40];
-    if (cell == nullptr) {
-        snprintf(entry, sizeof entry, "[ gem.%05d:0000] ", 0);
-    } else if (cell->isPet()) {
+// One cell's entry, written at `out`; its length.
+int dumpEntry(GridCellNode* cell, char* out, size_t room) {
+    if (cell == nullptr)
+        return snprintf(out, room, "[ gem.%05d:0000] ", 0);
+    if (cell->isPet()) {
         StagePet* pet = cell->getStagePet();
         PetMember* record = pet ? pet->getPet() : nullptr;
-        snprintf(entry, sizeof entry, "[*PET.%05d:%04d] ", record ? record->getPetID() : 0,
-                 record ? record->seqId : 0);
-    } else if (cell->isEnemy()) {
+        return snprintf(out, room, "[*PET.%05d:%04d] ", record ? record->getPetID() : 0,
+                        record ? record->seqId : 0);
+    }
+    if (cell->isEnemy()) {
         StageEnemy* enemy = cell->getStageEnemy();
         EnemyMember* record = enemy ? enemy->getEnemy() : nullptr;
-        snprintf(entry, sizeof entry, "[xENM.%05d:%04d] ", record ? record->getEnemyID() : 0,
-                 record ? record->boardSerial : 0);
-    } else if (cell->isJailed()) {
-        snprintf(entry, sizeof entry, "[ jai.%05d:0000] ", cell->getItemId());
-    } else {
-        snprintf(entry, sizeof entry, "[ gem.%05d:0000] ", cell->getItemId());
+        return snprintf(out, room, "[xENM.%05d:%04d] ", record ? record->getEnemyID() : 0,
+                        record ? record->boardSerial : 0);
     }
-    return entry;
+    if (cell->isJailed())
+        return snprintf(out, room, "[ jai.%05d:0000] ", cell->getItemId());
+    return snprintf(out, room, "[ gem.%05d:0000] ", cell->getItemId());
 }
 
+// A row is built in place and logged as it stands: the dump runs several times a move.
 void dumpCells(const std::array<GridCellNode*, StageMap::kCellCount>& cells) {
+    char line[StageMap::kBoardSize * 40];
     for (int y = 0; y < StageMap::kBoardSize; ++y) {
-        std::string line;
-        for (int x = 0; x < StageMap::kBoardSize; ++x)
-            line += dumpEntry(cells[x * StageMap::kBoardSize + y]);
-        log("%s", line.c_str());
+        size_t length = 0;
+        for (int x = 0; x < StageMap::kBoardSize; ++x) {
+            const int n = dumpEntry(cells[x * StageMap::kBoardSize + y], line + length, sizeof line - length);
+            length = std::min(sizeof line - 1, length + static_cast<size_t>(std::max(n, 0)));
+        }
+        logLine(std::string_view(line, length));
     }
 }
 
 }  // namespace
 
 void StageMap::dumpGridCell() {
+    if (engine::isLogDiscarded())
+        return;
     logLine("StageMap::dumpGridCell()");
     dumpCells(gridCells_);
     logLine("StageMap::dumpShadowGridCell()");

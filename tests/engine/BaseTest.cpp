@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "engine/base/base.h"
 #include "testing/LogCapture.h"
@@ -249,4 +250,23 @@ TEST(GeometryTest, SingularTransformHasNoInside) {
     EXPECT_FALSE(Rect(-1000, -1000, 2000, 2000).containsPoint(p));
     const Vec2 q = AffineTransform::translation(5, 6).inverse().apply(Vec2(5, 6));
     EXPECT_EQ(q, Vec2(0, 0));
+}
+
+TEST(LogTest, ALineIsWholeWhateverItsLengthAndDroppedWhileDiscarded) {
+    const std::string longWord(3000, 'w');
+    {
+        engine::testing::LogCapture log;
+        engine::log("short %d\n\n", 7);
+        engine::log("long %s end", longWord.c_str());
+        engine::logLine("as it is");
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{"short 7", "long " + longWord + " end", "as it is"}));
+
+        engine::discardLog();
+        engine::log("dropped %d", 1);
+        engine::logLine("dropped too");
+    }
+    engine::testing::LogCapture after;
+    engine::log("heard %d", 2);
+    EXPECT_EQ(after.lines(), std::vector<std::string>{"heard 2"});
 }
