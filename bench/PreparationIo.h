@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
@@ -140,6 +141,26 @@ inline void printFigures(const char* what, const Figures& later, const Figures& 
     };
     row("later start", later, laterGoal);
     row("first start", first, firstGoal);
+}
+
+inline void setCounters(benchmark::State& state, const Figures& later, const Figures& first) {
+    for (const auto& [name, f] : {std::pair{"later", &later}, std::pair{"first", &first}}) {
+        state.counters[std::string(name) + "_floor_us"] = f->floor;
+        state.counters[std::string(name) + "_prep_us"] = f->prep;
+        state.counters[std::string(name) + "_ratio"] = f->ratio();
+    }
+}
+
+// The benchmarks' main, with the table once they have run.
+template <class PrintTable>
+int runThenPrint(int argc, char** argv, PrintTable&& printTable) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    return 0;
 }
 
 }  // namespace preparation

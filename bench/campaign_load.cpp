@@ -105,11 +105,7 @@ void BM_CampaignPreparation(benchmark::State& state) {
     }
     forgetSingletons();
     engine::setLogSink(nullptr);
-    for (const auto& [name, f] : {std::pair{"later", &gLater}, std::pair{"first", &gFirst}}) {
-        state.counters[std::string(name) + "_floor_us"] = f->floor;
-        state.counters[std::string(name) + "_prep_us"] = f->prep;
-        state.counters[std::string(name) + "_ratio"] = f->ratio();
-    }
+    preparation::setCounters(state, gLater, gFirst);
 }
 
 }  // namespace
@@ -117,12 +113,9 @@ void BM_CampaignPreparation(benchmark::State& state) {
 BENCHMARK(BM_CampaignPreparation)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (gLater.runs > 0 && gFirst.runs > 0)
+    return preparation::runThenPrint(argc, argv, [] {
+        if (gLater.runs == 0 || gFirst.runs == 0)
+            return;
         preparation::printFigures("Campaign preparation", gLater, gFirst, 1.5, 3.0);
-    return 0;
+    });
 }

@@ -153,11 +153,7 @@ void BM_LaunchDataPreparation(benchmark::State& state) {
             gCipherStart = gCipherStart == 0 ? cipher : std::min(gCipherStart, cipher);
         }
     }
-    for (const auto& [name, f] : {std::pair{"later", &gLater}, std::pair{"first", &gFirst}}) {
-        state.counters[std::string(name) + "_floor_us"] = f->floor;
-        state.counters[std::string(name) + "_prep_us"] = f->prep;
-        state.counters[std::string(name) + "_ratio"] = f->ratio();
-    }
+    preparation::setCounters(state, gLater, gFirst);
 }
 
 }  // namespace
@@ -165,13 +161,10 @@ void BM_LaunchDataPreparation(benchmark::State& state) {
 BENCHMARK(BM_LaunchDataPreparation)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (gLater.runs > 0 && gFirst.runs > 0)
+    return preparation::runThenPrint(argc, argv, [] {
+        if (gLater.runs == 0 || gFirst.runs == 0)
+            return;
         preparation::printFigures("Launch data preparation (initVars)", gLater, gFirst, 1.5, 3.0);
-    std::printf("  not counted in either: a process's first use of the cipher, %.0f µs\n", gCipherStart);
-    return 0;
+        std::printf("  not counted in either: a process's first use of the cipher, %.0f µs\n", gCipherStart);
+    });
 }
