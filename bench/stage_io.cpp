@@ -35,6 +35,7 @@ struct IoTally {
     std::map<std::string, int> failed;
     std::map<std::string, int> renames;
     int syncs = 0;
+    int compares = 0;  // a save reading the file it may leave as it is
 
     void listen() {
         engine::FileUtils::getInstance()->setIoObserver(
@@ -51,6 +52,9 @@ struct IoTally {
                         break;
                     case engine::FileUtils::IoEvent::FailedLookup:
                         ++failed[path];
+                        break;
+                    case engine::FileUtils::IoEvent::Compare:
+                        ++compares;
                         break;
                 }
             });
@@ -134,6 +138,7 @@ void BM_StageIo(benchmark::State& state) {
     state.counters["failed_lookups"] = IoTally::total(tally.failed);
     state.counters["names_failed_twice"] = IoTally::repeated(tally.failed);
     state.counters["reads"] = IoTally::total(tally.reads);
+    state.counters["compares"] = tally.compares;
     state.counters["files_read_twice"] = IoTally::repeated(tally.reads);
     state.counters["ended"] = ended ? 1 : 0;
     std::printf("%s:\n", stageName);

@@ -535,8 +535,9 @@ bool FileUtils::holdsBytes(const std::string& fullPath, const Data& data) const 
         static_cast<uint64_t>(st.st_size) != data.getSize()) {
         return false;
     }
+    note(IoEvent::Compare, fullPath);
     std::vector<uint8_t> bytes;
-    return readFile(fullPath, bytes) && bytes == data.bytes();
+    return readWholeFile(fullPath, bytes) && bytes == data.bytes();
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {

@@ -66,8 +66,9 @@ public:
     static Value parsePlist(const std::string& xml, const std::string& nameForLog);
 
     // What reaches the disk, for benchmarks and tools: each read of a whole file, each sync (of a
-    // file or of its folder), each rename, and each search that found nothing (with the name asked).
-    enum class IoEvent { Read, Sync, Rename, FailedLookup };
+    // file or of its folder), each rename, each search that found nothing (with the name asked), and
+    // each read of a file to see whether a write would change it.
+    enum class IoEvent { Read, Sync, Rename, FailedLookup, Compare };
     using IoObserver = std::function<void(IoEvent, const std::string& path)>;
     void setIoObserver(IoObserver observer) { ioObserver_ = std::move(observer); }
 
