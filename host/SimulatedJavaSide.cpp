@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "javaside/Account.h"
 #include "javaside/ActivityLog.h"
+#include "javaside/Chaos.h"
 #include "javaside/Cloud.h"
 #include "javaside/Mail.h"
 #include "javaside/MonthTables.h"
@@ -152,21 +153,70 @@ void SimulatedJavaSide::onMessage(const std::string& json) {
     const ValueMap& params = engine::lookup(whole.asValueMap(), "calling_method_params").asValueMap();
     const uint64_t due = engine::Director::getInstance()->getTotalFrames() + 1;
     for (Answer& a : answer(name.asString(), params))
-        queue_.push_back({std::move(a), due});
+        enqueue(std::move(a), due);
+}
+
+void SimulatedJavaSide::enqueue(Answer answer, uint64_t dueFrame) {
+    javaside::Chaos* chaos = options_.chaos.get();
+    if (chaos == nullptr) {
+        queue_.push_back({std::move(answer), dueFrame});
+        return;
+    }
+    const double now = engine::Director::getInstance()->getVirtualTime();
+    javaside::Chaos::Plan plan = chaos->decide(answer.name, answer.value);
+    switch (plan.kind) {
+        case javaside::Chaos::Kind::Drop:
+            chaos->dropped(answer.name, answer.value);
+            return;
+        case javaside::Chaos::Kind::Delay:
+            queue_.push_back({std::move(answer), dueFrame, now + plan.delaySeconds});
+            return;
+        case javaside::Chaos::Kind::Repeat: {
+            Answer again = answer;
+            queue_.push_back({std::move(answer), dueFrame});
+            queue_.push_back({std::move(again), dueFrame, now + plan.delaySeconds});
+            return;
+        }
+        case javaside::Chaos::Kind::Reorder:
+            queue_.push_back({std::move(answer), dueFrame, now + 2 * plan.delaySeconds + 1, true});
+            return;
+        case javaside::Chaos::Kind::Hostile:
+            answer.value = std::move(plan.value);
+            break;
+        case javaside::Chaos::Kind::None:
+            break;
+    }
+    queue_.push_back({std::move(answer), dueFrame});
 }
 
 void SimulatedJavaSide::pump() {
-    const uint64_t frame = engine::Director::getInstance()->getTotalFrames();
+    engine::Director* director = engine::Director::getInstance();
+    const uint64_t frame = director->getTotalFrames();
+    const double now = director->getVirtualTime();
     std::vector<Queued> due;
     std::vector<Queued> waiting;
-    for (Queued& q : queue_)
-        (frame >= q.dueFrame ? due : waiting).push_back(std::move(q));
+    for (Queued& q : queue_) {
+        const bool ready = frame >= q.dueFrame && now + 1e-9 >= q.dueTime;
+        (ready ? due : waiting).push_back(std::move(q));
+    }
+    // An answer held back goes in the frame after another has overtaken it.
+    if (std::any_of(due.begin(), due.end(), [](const Queued& q) { return !q.held; })) {
+        for (Queued& q : waiting) {
+            if (q.held) {
+                q.held = false;
+                q.dueFrame = frame + 1;
+                q.dueTime = 0;
+            }
+        }
+    }
     queue_ = std::move(waiting);
     for (Queued& q : due) {
         if (q.answer.prepare)
             q.answer.prepare();
         if (report_)
             report_("bridge< " + q.answer.name + " " + engine::json::toText(q.answer.value));
+        if (options_.chaos)
+            options_.chaos->delivered(q.answer.name, q.answer.value);
         engine::JavaBridge::getInstance()->deliverReply(q.answer.name, q.answer.value);
     }
 }

@@ -11,6 +11,7 @@
 namespace javaside {
 class Account;
 class ActivityLog;
+class Chaos;
 class Cloud;
 class Mail;
 class Seasons;
@@ -33,6 +34,8 @@ public:
         std::string cloudFolder;  // empty: "cloud/" inside `folder`
         bool offline = false;
         bool storeDeclines = false;
+        // When set, a seeded share of the answers comes late, twice, out of order, never or hostile.
+        std::shared_ptr<javaside::Chaos> chaos;
     };
     using Report = std::function<void(const std::string& line)>;
 
@@ -73,7 +76,10 @@ private:
     struct Queued {
         Answer answer;
         uint64_t dueFrame;
+        double dueTime = 0;  // virtual seconds
+        bool held = false;   // waits for the next answer's delivery (or dueTime)
     };
+    void enqueue(Answer answer, uint64_t dueFrame);
     std::vector<Answer> answer(const std::string& message, const engine::ValueMap& params);
     std::vector<Answer> answerOnline(const std::string& message, const engine::ValueMap& params);
     std::vector<Answer> answerOffline(const std::string& message, const engine::ValueMap& params);

@@ -39,6 +39,8 @@ public:
     void removeGroup(const std::string& group);
     bool hasHandler(const std::string& name) const;
     bool hasGroup(const std::string& group) const;
+    // Registered handlers, every group together (resource checks).
+    size_t handlerCount() const { return entries_.size(); }
 
     // Main thread, task phase. Without a target the handler runs now, with (nullptr, value). With a
     // target the node is retained and the handler runs as its action at the next action phase: it

@@ -43,6 +43,9 @@ public:
     void removeEventListenersForTarget(Node* node, bool recursive = false);
     void removeAllEventListeners();
     bool hasEventListener(const std::string& customName) const;
+    // Registered listeners, in registration order (resource checks, finding what takes a touch).
+    const std::vector<RefPtr<TouchListener>>& getTouchListeners() const { return touchListeners_; }
+    size_t customListenerCount() const { return customListeners_.size(); }
 
     // Platform input (and the touch injector): dispatched at once.
     void dispatchTouchBegan(Touch* touch);

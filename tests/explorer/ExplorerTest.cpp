@@ -1,0 +1,46 @@
+// The whole game played by the seeded explorer against the chaotic simulated Java side: a handful
+// of seeds for a few virtual minutes each, so CI sees every screen disturbed; `make soak` plays
+// hours.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/explorer/Explorer.h"
+
+namespace {
+
+struct Run {
+    uint32_t seed;
+    const char* profile;
+};
+
+class ExplorerRun : public ::testing::TestWithParam<Run> {};
+
+TEST_P(ExplorerRun, PlaysFindingNothing) {
+    explorer::Explorer::Options options;
+    options.seed = GetParam().seed;
+    options.profile = GetParam().profile;
+    options.assets = GF_BUILT_ASSETS_DIR;
+    options.virtualSeconds = 180;
+    // GF_EXPLORER_TRACE=1 prints every step (2: the game's log too).
+    if (const char* trace = std::getenv("GF_EXPLORER_TRACE")) {
+        options.trace = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+        options.traceLog = std::string(trace) == "2";
+    }
+    explorer::Explorer run(options);
+    const explorer::Explorer::Figures figures = run.run();
+    EXPECT_TRUE(figures.findings.empty()) << run.report();
+    std::printf("%s\n", explorer::Explorer::summary(figures).c_str());
+    EXPECT_GT(figures.visits.size(), 2u) << explorer::Explorer::summary(figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ExplorerRun,
+                         ::testing::Values(Run{1, "new"}, Run{2, "midgame"}, Run{3, "new"}, Run{4, "midgame"},
+                                           Run{5, "midgame"}),
+                         [](const ::testing::TestParamInfo<Run>& info) {
+                             return std::string(info.param.profile) + "_seed" +
+                                    std::to_string(info.param.seed);
+                         });
+
+}  // namespace
