@@ -43,6 +43,9 @@ constexpr float kGridTop = 28;
 constexpr float kDesignWidth = 320;
 constexpr float kDesignHeight = 480;
 constexpr int kTutorialZ = 11;
+constexpr int kMenuBarZ = 3;
+// In front of a card's blocking layout (addNodeInFrontOfPetDetail), below the tutorial.
+constexpr int kMenuBarPopupZ = 10;
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -158,7 +161,7 @@ bool PetBoxScreen::setUp() {
     menuBar_ = MenuBar::create();
     if (menuBar_ != nullptr) {
         menuBar_->setDelegate(this);
-        addChild(menuBar_, 3, "menuBar");
+        addChild(menuBar_, kMenuBarZ, "menuBar");
     }
     addListener(PetBoxHeader::kNeedUpdatedEvent, [](PetBoxScreen* self, engine::CustomEvent*) {
         self->refreshPetBox();
@@ -650,11 +653,17 @@ void PetBoxScreen::setEnabled(bool enabled) {
 }
 
 void PetBoxScreen::onMenuBarEnableInteraction() {
+    if (menuBar_ != nullptr && menuBar_->getParent() == this)
+        reorderChild(menuBar_, kMenuBarZ);
     setEnabled(true);
 }
 
 void PetBoxScreen::onMenuBarDisableInteraction() {
     setEnabled(false);
+    // What the bar opens (the full box's message, the settings menu) must stay in reach when an open
+    // card's blocking layout now covers the screen.
+    if (menuBar_ != nullptr && menuBar_->getParent() == this)
+        reorderChild(menuBar_, kMenuBarPopupZ);
 }
 
 // ---------------------------------------------------------------- tutorial

@@ -24,6 +24,8 @@
 #include "tutorial/Tutorial.h"
 #include "ui/ButtonQM.h"
 #include "ui/MenuBar.h"
+#include "ui/NodeUtils.h"
+#include "ui/PetBoxFullPopup.h"
 #include "ui/ScrollViewQM.h"
 
 using engine::Vec2;
@@ -633,4 +635,38 @@ TEST_F(PetBoxScreenTest, TheTutorialFindsItsFramesOnTheScreen) {
     EXPECT_NE(card->getPetBoxAddToTeamBtnTopLeftPosition(), Vec2::ZERO);
     EXPECT_EQ(screen->getReferenceFramePosition("FRAME_PETBOX_BOOSTUP_POPUP_CENTER"), Vec2::ZERO)
         << "no evolve panel is open";
+}
+
+// ---------------------------------------------------------------- the full box's message
+
+TEST_F(PetBoxScreenTest, TheFullBoxMessageOverTheBoxClosesWithItsBackButtonAndTheMenuBarWorksAgain) {
+    // Over a pet's card or with the settings open, as a restless player has them.
+    for (const char* before : {"nothing", "a card", "the settings"}) {
+        SCOPED_TRACE(before);
+        box()->clearPetArr();
+        player()->setPetBoxRow(1);
+        for (int i = 0; i < 5; ++i)
+            box()->addPetToPetBoxById(900);
+        PetBoxScreen* screen = openScreen();
+        ASSERT_NE(screen, nullptr);
+        MenuBar* bar = screen->getMenuBar();
+        ASSERT_NE(bar, nullptr);
+        if (std::string(before) == "a card")
+            ASSERT_NE(openBoxCard(screen, 0), nullptr);
+        if (std::string(before) == "the settings") {
+            tapNode(bar->getButton("gearIcon"));
+            runFor(kPopupOpened);
+        }
+        tapNode(bar->getButton("friendsBtn"));
+        runFor(kPopupOpened);
+        PetBoxFullPopup* message = bar->getPetBoxFullPopup();
+        ASSERT_NE(message, nullptr);
+        tapNode(message->getChildByName("backBtn") != nullptr ? message->getChildByName("backBtn")
+                                                              : seekNodeByName(message, "backBtn"));
+        runFor(kPopupOpened);
+        EXPECT_EQ(bar->getPetBoxFullPopup(), nullptr);
+        EXPECT_TRUE(screen->isEnabled());
+        screen->removeFromParent();
+        runFor(0.1f);
+    }
 }

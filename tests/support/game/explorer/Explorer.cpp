@@ -57,7 +57,7 @@ constexpr const char* kTimeServer = "http://127.0.0.1/date";
 constexpr const char* kTimeFallback = "http://127.0.0.1/date-fallback";
 constexpr double kStuckAfterDrop = 20;
 constexpr double kStuckAnyway = 90;
-constexpr int kProbeTaps = 30;
+constexpr int kProbeTaps = 80;
 constexpr int kTapId = 7;
 constexpr size_t kGrowthRun = 8;  // visits in a row that each hold more
 
@@ -129,6 +129,26 @@ bool lowerHas(const std::string& text, const std::vector<const char*>& words) {
             return true;
     }
     return false;
+}
+
+// The centres of the visible descendants of a node inside the window: where a gesture may start.
+std::vector<engine::Vec2> gestureStarts(const engine::Node* root) {
+    std::vector<engine::Vec2> out;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    std::vector<const engine::Node*> todo{root};
+    while (!todo.empty() && out.size() < 64) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (!n->isVisible())
+            continue;
+        const engine::Size size = n->getContentSize();
+        const engine::Vec2 c = n->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        if (n != root && size.width > 0 && c.x > 0 && c.y > 0 && c.x < win.width && c.y < win.height)
+            out.push_back(c);
+        for (const engine::Node* child : n->getChildren())
+            todo.push_back(child);
+    }
+    return out;
 }
 
 Purse currentPurse() {
@@ -446,8 +466,15 @@ void Explorer::act() {
             ++figures_.actions["nothing to touch"];
             return;
         }
-        // Anywhere inside what a finger can reach of it: mostly its middle.
-        tap(rng_() % 4 == 0 ? pointIn(t->area) : t->point, t->path);
+        // Anywhere inside what a finger can reach of it: mostly its middle; on a layer of its own,
+        // often on something it shows (a highlighted box, a pet).
+        engine::Vec2 at = rng_() % 4 == 0 ? pointIn(t->area) : t->point;
+        if (t->kind == Touchable::Kind::Listener && rng_() % 2 == 0) {
+            const std::vector<engine::Vec2> starts = gestureStarts(t->node.get());
+            if (!starts.empty())
+                at = starts[rng_() % starts.size()];
+        }
+        tap(at, t->path);
         what = "tap";
     }
     ++figures_.actions[what];
@@ -631,6 +658,28 @@ void Explorer::checkStuck() {
         if (!(signature() == before)) {
             lastProgress_ = d->getVirtualTime();
             return;
+        }
+        if (all[i].kind != Touchable::Kind::Listener)
+            continue;
+        // Taps on what it shows, then gestures from there: a stroke down, up, left and right.
+        const std::vector<engine::Vec2> starts = gestureStarts(all[i].node.get());
+        for (size_t k = 0; k < starts.size() && k < 12; ++k, ++taps) {
+            tap(starts[k], all[i].path);
+            runFor(0.6);
+            if (!(signature() == before)) {
+                lastProgress_ = d->getVirtualTime();
+                return;
+            }
+        }
+        for (size_t k = 0; k < starts.size() * 4 && k < 32; ++k, ++taps) {
+            static const engine::Vec2 kStrokes[] = {{0, -150}, {0, 150}, {-120, 0}, {120, 0}};
+            const engine::Vec2 from = starts[k / 4];
+            drag(from, from + kStrokes[k % 4], all[i].path);
+            runFor(1.0);
+            if (!(signature() == before)) {
+                lastProgress_ = d->getVirtualTime();
+                return;
+            }
         }
     }
     // A board waiting for a move is no stuck screen.

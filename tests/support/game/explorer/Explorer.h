@@ -41,7 +41,7 @@ public:
         double maxReplyDelay = 4;
         std::string profile = "new";  // or "midgame"
         std::string assets;           // the built asset folder
-        size_t trail = 40;            // steps kept for a failure report
+        size_t trail = 150;           // steps kept for a failure report
         bool stopAtFirstFinding = true;
         // Progress lines for long runs (every ~10 virtual minutes); none when empty.
         std::function<void(const std::string&)> progress;
