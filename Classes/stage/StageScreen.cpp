@@ -397,7 +397,7 @@ void StageScreen::setEnabled(bool enabled) {
     if (counter_ != 0) {
         if (enabled)
             resume();
-        else
+        else if (!leaving_)  // the leave runs on this layer's timer: nothing may stop it now
             pause();
     }
 }

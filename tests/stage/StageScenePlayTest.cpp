@@ -38,6 +38,7 @@
 #include "stage/StageBattleStats.h"
 #include "stage/StagePetBattleStats.h"
 #include "stage/StageScreen.h"
+#include "tutorial/Tutorial.h"
 #include "testing/EngineTest.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialConfig.h"
@@ -978,3 +979,31 @@ TEST_F(StageScenePlayTest, TheEndOfAOneStepTutorialSummonsTheLeaderAndLetsTheBoa
 }
 
 }  // namespace
+
+TEST_F(StageScenePlayTest, GivingUpLeavesWhateverTheTutorialDoesMeanwhile) {
+    // The player pauses in the middle of the first stage's tutorial and gives up; a step of the
+    // tutorial starts before or just after the give-up, as its own touches or events decide.
+    for (bool stepFirst : {true, false}) {
+        SCOPED_TRACE(stepFirst ? "a step starts before the give-up" : "a step starts after it");
+        StageScreen* screen = open("prologue1", 0, false);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(runUntil([screen] { return screen->getRunningTutorial() != nullptr; }, 10));
+        Tutorial* tutorial = screen->getRunningTutorial();
+        screen->onPauseBtnClicked();
+        if (stepFirst) {
+            screen->onTutorialEnd();
+            screen->onTutorialStart(tutorial);
+        }
+        screen->onPauseLeaveBtnClicked();
+        if (!stepFirst)
+            screen->onTutorialStart(tutorial);
+        engine::Scene* leaving = engine::Director::getInstance()->getRunningScene();
+        EXPECT_TRUE(runUntil(
+            [&] {
+                return engine::Director::getInstance()->getRunningScene() != leaving &&
+                       runningName() == "WorldMap scene";
+            },
+            5))
+            << runningName();
+    }
+}

@@ -37,6 +37,8 @@
 #include "testing/FakeHttpClient.h"
 #include "testing/HeadlessApp.h"
 #include "testing/ResetEngine.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialSequence.h"
 #include "utils/GFCrypto.h"
 #include "utils/GFFileUtils.h"
 #include "utils/QMHttpManager.h"
@@ -397,19 +399,36 @@ const Touchable* Explorer::choose(const std::vector<Touchable>& all) {
 bool Explorer::playBoard() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     auto* screen = findNode<StageScreen>(scene);
-    if (screen == nullptr || screen->getStageMap() == nullptr || !screen->isBannerDone())
+    if (screen == nullptr || screen->getStageMap() == nullptr)
+        return false;
+    if (!screen->isBannerDone())
         return false;
     StageMap* board = screen->getStageMap();
-    if (!board->isAwaitingPlayer() || board->isGamePaused())
-        return false;
     gftest::BoardBot::Options options;
     options.policy = gftest::BoardBot::Policy::Win;
     gftest::BoardBot bot([this] { frame(); }, engine::testing::Stepper::kFrame, options);
     gftest::BotMove move;
-    if (rng_() % 5 == 0)
-        move = gftest::BoardBot::findPetWalk(*board, 1 + static_cast<int>(rng_() % 3));
-    if (!move.isValid())
-        move = bot.choose(*board);
+    // A tutorial step that shows where to swap holds the board until a touch lands there: the
+    // player does what it shows.
+    Tutorial* tutorial = screen->getRunningTutorial();
+    TutorialSequence* step = tutorial != nullptr ? tutorial->getCurrentTutorialSequence() : nullptr;
+    if (step != nullptr && board->isGameStarted() && !board->isProcessingGems()) {
+        for (const gftest::BotMove& swap : gftest::BoardBot::listSwaps(*board)) {
+            if (step->isValidTouch(gftest::BoardBot::cellCentre(*board, swap.cells.front()))) {
+                move = swap;
+                break;
+            }
+        }
+        if (!move.isValid())
+            return false;
+    } else {
+        if (!board->isAwaitingPlayer() || board->isGamePaused())
+            return false;
+        if (rng_() % 5 == 0)
+            move = gftest::BoardBot::findPetWalk(*board, 1 + static_cast<int>(rng_() % 3));
+        if (!move.isValid())
+            move = bot.choose(*board);
+    }
     if (!move.isValid())
         return false;
     trail("board " + move.describe());
