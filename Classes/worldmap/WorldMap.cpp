@@ -162,6 +162,9 @@ bool WorldMap::init() {
         kSelectors, kFacebookReply,
         [this](engine::Node* node, const engine::Value& value) { postInit(node, value); }, this);
     ParseHelper::isFacebookConnected(kFacebookReply);
+    // A lost answer must not leave the map shut for good.
+    scheduleOnce([this](float) { onFacebookAnswerTimedOut(); }, kFacebookAnswerTimeout,
+                 "WorldMap::facebookAnswerTimeout");
 
     for (const char* atlas : {"popup.plist", "worldobjects.plist"})
         addAtlas(atlas);
@@ -298,6 +301,17 @@ void WorldMap::postInit(engine::Node*, const engine::Value& value) {
     store()->setBoolForKey(kConnectedKey, connected);
     if (connected)
         ParseHelper::saveProgress();
+    playDueStory();
+    startFrameUpdatesAndListeners();
+}
+
+void WorldMap::onFacebookAnswerTimedOut() {
+    if (facebookAnswered_)
+        return;
+    facebookAnswered_ = true;
+    // Not known, so not stored: the map opens as for a player who is not connected, without the upload.
+    engine::logLine("WorldMap: no answer whether Facebook is connected; the map opens as not connected");
+    facebookConnected_ = false;
     playDueStory();
     startFrameUpdatesAndListeners();
 }

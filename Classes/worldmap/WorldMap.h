@@ -81,6 +81,8 @@ public:
     static constexpr const char* kFacebookReply = "WorldMapIsFacebookConnectedSucceed";
     static constexpr const char* kFriendsReply = "fbGetAppFriendsPlayerStatusForFriendPetLeaderSucceed";
     static constexpr const char* kConnectedKey = "WorldMapIsFacebookConnected";
+    // Seconds the map waits for the answer to "isFacebookConnected" before it opens as not connected.
+    static constexpr float kFacebookAnswerTimeout = 10;
     static constexpr const char* kLastVisitedKey = "AvatarLastVisitedPlace";
     // Set by the logout until the title shows: meanwhile the map keeps no position.
     static constexpr const char* kJustLogoutKey = "JustLogoutFB";
@@ -130,6 +132,8 @@ public:
 
     // ---- the Java side's answers and the online work
     void postInit(engine::Node* node, const engine::Value& value);
+    // The answer to "isFacebookConnected" did not come in time.
+    void onFacebookAnswerTimedOut();
     void fbGetAppFriendsPlayerStatusForFriendPetLeaderSucceed(engine::Node* node, const engine::Value& value);
     void loadDataFromParse();
     bool isFacebookConnected() const { return facebookConnected_; }

@@ -89,6 +89,25 @@ TEST_F(WorldMapTest, ARepeatedFacebookAnswerIsIgnored) {
     EXPECT_FALSE(map->isEnabled()) << "the running step keeps the map shut";
 }
 
+TEST_F(WorldMapTest, ALostFacebookAnswerOpensTheMapAfterItsTimeOutAsNotConnected) {
+    javaSide.on("isFacebookConnected").drop();
+    store()->setBoolForKey(WorldMap::kConnectedKey, true);
+    ASSERT_NE(open(), nullptr);
+    runFor(WorldMap::kFacebookAnswerTimeout - 0.5f);
+    EXPECT_FALSE(map->isEnabled()) << "the answer may still come";
+    ASSERT_TRUE(runUntil([this] { return map->isEnabled(); }, 1.0f)) << "the map waits no longer";
+    EXPECT_TRUE(map->getTowerMap()->isEnabled());
+    EXPECT_FALSE(map->isFacebookConnected());
+    EXPECT_EQ(javaSide.count("savePlayerData"), 0u);
+    EXPECT_TRUE(store()->getBoolForKey(WorldMap::kConnectedKey)) << "what nobody answered is not stored";
+
+    // The answer, late after all, changes nothing.
+    javaSide.inject(WorldMap::kFacebookReply, ValueMap{{"Connected", Value("YES")}});
+    runFrames(5);
+    EXPECT_FALSE(map->isFacebookConnected());
+    EXPECT_EQ(javaSide.count("savePlayerData"), 0u);
+}
+
 TEST_F(WorldMapTest, OnlyAMapOfFriendsIsStoredAndLeadsToTheMailDownload) {
     const struct {
         const char* name;
