@@ -4,30 +4,70 @@
 #include "Settings.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
+#include "engine/scene/Node.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/platform/FileUtils.h"
 #include "social/FBInfo.h"
 #include "social/ParseHelper.h"
 #include "social/SocialRead.h"
 
+namespace {
+
+constexpr const char* kTimeoutKey = "FacebookLogin::answerTimeout";
+
+}  // namespace
+
+// One login: told once, by an answer or by the time-out, whichever comes first.
+struct FacebookLogin::Attempt {
+    Done done;
+    bool settled = false;
+    bool finish(bool loggedIn) {
+        if (settled)
+            return false;
+        settled = true;
+        done(loggedIn);
+        return true;
+    }
+};
+
 void FacebookLogin::start(engine::Node* target, const std::string& group, Done done) {
     engine::logLine("FacebookLogin::start");
+    auto attempt = std::make_shared<Attempt>();
+    attempt->done = std::move(done);
     engine::JavaBridge::getInstance()->addReplyHandler(
         group, "fbLoginCallback",
-        [target, group, done](engine::Node*, const engine::Value& reply) {
-            onLogin(target, group, done, reply);
+        [target, group, attempt](engine::Node*, const engine::Value& reply) {
+            onLogin(target, group, attempt, reply);
         },
         target);
+    armTimeout(target, attempt);
     ParseHelper::loginFacebook();
 }
 
-void FacebookLogin::onLogin(engine::Node* target, const std::string& group, const Done& done,
+void FacebookLogin::armTimeout(engine::Node* target, const std::shared_ptr<Attempt>& attempt) {
+    if (target == nullptr)
+        return;
+    // Re-arming restarts the wait for the next answer.
+    target->scheduleOnce(
+        [attempt](float) {
+            if (!attempt->settled)
+                engine::logLine("FacebookLogin: no answer came in time; the login failed");
+            attempt->finish(false);
+        },
+        kAnswerTimeout, kTimeoutKey);
+}
+
+void FacebookLogin::onLogin(engine::Node* target, const std::string& group, const std::shared_ptr<Attempt>& attempt,
                             const engine::Value& reply) {
+    if (attempt->settled) {
+        engine::logLine("FacebookLogin::onLogin an answer after the login gave up is ignored");
+        return;
+    }
     const engine::ValueMap* map = SocialRead::asMap(reply);
     const std::string id = map != nullptr ? SocialRead::stringOr(*map, "fbId") : std::string();
     if (map == nullptr || !SocialRead::isTrue(*map, "success") || id.empty()) {
         engine::logLine("FacebookLogin::onLogin the login failed");
-        done(false);
+        attempt->finish(false);
         return;
     }
     if (FBInfo* fb = FBInfo::Instance()) {
@@ -39,22 +79,28 @@ void FacebookLogin::onLogin(engine::Node* target, const std::string& group, cons
     Settings::getInstance()->connectFB();
     if (SocialRead::isTrue(*map, "isNew")) {
         sendConnectGiftOnce();
-        done(true);
+        attempt->finish(true);
         return;
     }
     engine::JavaBridge::getInstance()->addReplyHandler(
         group, "afterOnlineDataLoaded",
-        [done](engine::Node*, const engine::Value& answer) { onOnlineDataLoaded(done, answer); }, target);
+        [attempt](engine::Node*, const engine::Value& answer) { onOnlineDataLoaded(attempt, answer); }, target);
+    armTimeout(target, attempt);
     ParseHelper::loadOnlineData();
 }
 
-void FacebookLogin::onOnlineDataLoaded(const Done& done, const engine::Value& reply) {
+void FacebookLogin::onOnlineDataLoaded(const std::shared_ptr<Attempt>& attempt, const engine::Value& reply) {
+    // A restore the player no longer waits for would change the record under a game that goes on.
+    if (attempt->settled) {
+        engine::logLine("FacebookLogin::onOnlineDataLoaded an answer after the login gave up is ignored");
+        return;
+    }
     if (!reply.isNull()) {
         engine::FileUtils::getInstance()->purgeCachedEntries();
         ParseHelper::restoreProgress(reply);
     }
     sendConnectGiftOnce();
-    done(true);
+    attempt->finish(true);
 }
 
 void FacebookLogin::sendConnectGiftOnce() {

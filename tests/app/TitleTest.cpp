@@ -23,6 +23,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
+#include "social/FacebookLogin.h"
 #include "testing/EngineTest.h"
 #include "testing/LogCapture.h"
 #include "testing/ScriptedJavaSide.h"
@@ -293,3 +294,34 @@ TEST_F(TitleTest, TheBackdropPointerHoldsItsOwnReference) {
 }
 
 }  // namespace
+
+TEST_F(TitleTest, ALostLoginOrCloudAnswerGivesTheTitleBackAfterItsTimeOutAndALateOneIsIgnored) {
+    using engine::Value;
+    using engine::ValueMap;
+    const ValueMap existing{{"success", Value(true)}, {"isNew", Value(false)}, {"fbId", Value("1000001")},
+                            {"fbName", Value("Robin Fairweather")}, {"fbFirstName", Value("Robin")}};
+    for (const char* lost : {"fbLoginCallback", "afterOnlineDataLoaded"}) {
+        SCOPED_TRACE(lost);
+        const bool loginLost = std::string(lost) == "fbLoginCallback";
+        if (loginLost) {
+            javaSide.on("loginFacebook").drop();
+        } else {
+            javaSide.on("loginFacebook").replyNamed("fbLoginCallback", existing);
+            javaSide.on("loadPlayerData").drop();
+        }
+        StartScreen* title = showTitle();
+        title->loginFacebook();
+        runFor(FacebookLogin::kAnswerTimeout - 0.5f);
+        EXPECT_FALSE(title->isEnabled()) << "the answer may still come";
+        ASSERT_TRUE(runUntil([title] { return title->isEnabled(); }, 1.0f)) << "the title waits no longer";
+        EXPECT_TRUE(title->getMenu()->isEnabled());
+
+        // The answer, late after all, starts nothing.
+        javaSide.inject(lost, loginLost ? existing : ValueMap{});
+        runFor(1.0f);
+        EXPECT_FALSE(director()->isSceneChangePending());
+        EXPECT_EQ(runningName(), "StartScreen scene");
+        EXPECT_TRUE(title->isEnabled());
+        director()->reset();
+    }
+}
