@@ -21,6 +21,7 @@
 #include "engine/base/Recorder.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
+#include "engine/director/FadeTransition.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
@@ -228,7 +229,7 @@ void Explorer::launch() {
         if (e.name == "afterProductPurchased")
             ledger_.purchaseAnswer(e.value);
         if (e.name == "afterOnlineDataLoaded")
-            ledger_.restored();
+            ledger_.restored(now);
     });
     SimulatedJavaSide::Options sideOptions;
     sideOptions.folder = writable_ + "javaside/";
@@ -282,6 +283,9 @@ void Explorer::frame() {
     // What the stand-ins recorded is nobody's concern here; a long run must not keep it.
     engine::Recorder::get().clear();
     ++figures_.frames;
+    // The ledger sees every change in the frame it happens, so that what caused it is near.
+    if (!(currentPurse() == ledger_.expected()) || ledger_.hasPending())
+        checkLedger();
 }
 
 void Explorer::runFor(double seconds) {
@@ -508,7 +512,6 @@ void Explorer::act() {
 void Explorer::checkStep() {
     noteArrival();
     checkSaves();
-    checkLedger();
     checkStuck();
     const Purse p = currentPurse();
     uint64_t h = figures_.digest;
@@ -560,7 +563,7 @@ void Explorer::noteArrival() {
     ++figures_.visits[name];
     trail("  screen: " + name);
     if (name == "StartScreen scene")
-        ledger_.cleared();
+        ledger_.cleared(engine::Director::getInstance()->getVirtualTime());
     lastScreen_ = name;
     const Resources r = measure();
     Resources& peak = figures_.peak;
@@ -640,13 +643,25 @@ void Explorer::checkSaves() {
 }
 
 void Explorer::checkLedger() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    const std::string name = screenName();
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    // During a fade both of its scenes count.
+    std::vector<engine::Scene*> scenes{running};
+    if (auto* fade = dynamic_cast<engine::FadeTransition*>(running))
+        scenes = {fade->getOutScene(), fade->getInScene()};
     Ledger::Screen screen;
-    screen.rewards = name == "LevelUpScreen scene" ||
-                     hasClass(scene, {"VictoryScreen", "LevelUpScreen", "MonthlyStampDialogUI",
-                                      "MonthlyStampDialogGetPetUI", "DailyStampUI", "DailyStampBuyUI"});
-    screen.story = name == "WorldMap scene" || name == "StageScreen scene" || name == "(transition)";
+    for (engine::Scene* scene : scenes) {
+        if (scene == nullptr)
+            continue;
+        const std::string name = scene->getName();
+        screen.rewards = screen.rewards || name == "LevelUpScreen scene" ||
+                         hasClass(scene, {"VictoryScreen", "LevelUpScreen", "MonthlyStampDialogUI",
+                                          "MonthlyStampDialogGetPetUI", "DailyStampUI", "DailyStampBuyUI"});
+        screen.story = screen.story || name == "WorldMap scene" || name == "StageScreen scene";
+        // A won stage pays when its result scene is made, before that scene runs.
+        if (auto* stage = findNode<StageScreen>(scene))
+            screen.rewards = screen.rewards || stage->isObjectiveReached() ||
+                             (stage->getStageMap() != nullptr && stage->getStageMap()->isGameOverSet());
+    }
     for (const std::string& f :
          ledger_.check(currentPurse(), engine::Director::getInstance()->getVirtualTime(), screen))
         finding(f);
@@ -668,6 +683,12 @@ void Explorer::checkStuck() {
                !lowerHas(b.path, {"back", "close", "cancel", "exit"});
     });
     int taps = 0;
+    // The probe's own touches stay out of the trail, which keeps what led here.
+    quiet_ = true;
+    struct Loud {
+        bool& quiet;
+        ~Loud() { quiet = false; }
+    } loud{quiet_};
     for (size_t i = 0; i < all.size() && taps < kProbeTaps; ++i, ++taps) {
         const Signature before = signature();
         if (!all[i].node->isRunning())
@@ -701,6 +722,8 @@ void Explorer::checkStuck() {
             }
         }
     }
+    quiet_ = false;
+    trail("probe: " + std::to_string(taps) + " touches changed nothing");
     // A board waiting for a move is no stuck screen.
     if (playBoard()) {
         lastProgress_ = d->getVirtualTime();
@@ -723,6 +746,8 @@ void Explorer::finding(const std::string& text) {
 }
 
 void Explorer::trail(const std::string& line) {
+    if (quiet_)
+        return;
     char head[64];
     std::snprintf(head, sizeof head, "#%llu t=%.2f [%s] ", static_cast<unsigned long long>(figures_.steps),
                   engine::Director::getInstance()->getVirtualTime(), lastScreen_.c_str());

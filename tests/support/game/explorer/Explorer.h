@@ -127,6 +127,7 @@ private:
     std::deque<std::string> trail_;
     std::deque<std::string> log_;  // the game's last log lines
     bool stopped_ = false;
+    bool quiet_ = false;  // the probe's touches are not trailed
 
     std::unique_ptr<engine::testing::Stepper> stepper_;
     std::unique_ptr<engine::testing::TouchInjector> touches_;

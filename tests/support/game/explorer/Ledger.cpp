@@ -72,7 +72,7 @@ std::vector<std::string> Ledger::check(const Purse& record, double now, const Sc
     }
     ++checks_;
     const bool acted = now - lastAction_ <= kActionWindow;
-    const bool restore = restoreSeen_;
+    const bool restore = now - restoreAt_ <= kRestoreWindow;
 
     // Bounds: counters never wrap, lives never pass the hearts.
     const struct {
@@ -124,7 +124,6 @@ std::vector<std::string> Ledger::check(const Purse& record, double now, const Sc
     expected_ = record;
     pendingGems_ = 0;
     pendingBundles_ = 0;
-    restoreSeen_ = false;
     return findings;
 }
 

@@ -15,6 +15,9 @@ struct Purse {
     int64_t lives = 0;
     int64_t hearts = 0;
     int64_t pets = 0;
+    bool operator==(const Purse& o) const {
+        return gems == o.gems && beans == o.beans && lives == o.lives && hearts == o.hearts && pets == o.pets;
+    }
 };
 
 // An account of gems, beans, lives and pets kept from the outside: it follows the store's answers
@@ -36,12 +39,14 @@ public:
 
     // The store's answer as delivered to the game; the pets the bundle may bring fit `freeSlots`.
     void purchaseAnswer(const engine::Value& value);
-    // The cloud's restore reached the game; the record may take anything within bounds.
-    void restored() { restoreSeen_ = true; }
+    // The cloud's restore reached the game (its handler runs in a later frame); for a few seconds the
+    // record may take anything within bounds.
+    void restored(double now) { restoreAt_ = now; }
+    static constexpr double kRestoreWindow = 3;
     // A tap, drag or move of the player at that virtual time.
     void action(double now) { lastAction_ = now; }
     // The data was cleared (logout): a fresh record.
-    void cleared() { restoreSeen_ = true; }
+    void cleared(double now) { restoreAt_ = now; }
 
     struct Screen {
         bool rewards = false;  // a screen that pays what was won (result, calendar, a reward dialog)
@@ -50,6 +55,8 @@ public:
     // After a step: the findings (empty when the record agrees), then the ledger follows the record.
     std::vector<std::string> check(const Purse& record, double now, const Screen& screen);
 
+    // Something delivered waits to be matched against the record.
+    bool hasPending() const { return pendingGems_ != 0 || pendingBundles_ != 0; }
     uint64_t purchasesCredited() const { return credits_; }
     uint64_t unexplainedChecks() const { return checks_; }
 
@@ -57,7 +64,7 @@ private:
     bool open_ = false;
     Purse expected_;
     double lastAction_ = -1e9;
-    bool restoreSeen_ = false;
+    double restoreAt_ = -1e9;
     int64_t pendingGems_ = 0;  // fresh purchases delivered this step
     int64_t pendingBundles_ = 0;
     std::set<std::string> orders_;
