@@ -79,6 +79,9 @@ void openZone(const std::string& key, bool done) {
         }
     }
     zone->setStageProgressList(stages);
+    // A player who has done a zone has beaten its boss (which opens the friends' pets).
+    if (done && zone->getBossKilledNum() == 0)
+        zone->addBossKilledNum();
     zone->saveStageProgress();
 }
 
