@@ -8,7 +8,7 @@ RUN_ARGS ?= --fresh --fast --seconds 8 --tap-login
 # player's team.
 STAGE_ARGS ?= --fresh --profile midgame --play-stage red4:1 --bot --seed 1
 
-.PHONY: run test build deps clean bench
+.PHONY: run test build deps clean bench soak
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,11 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# Long runs, one line each: the whole-game explorer against the chaotic Java side for hours of
+# virtual time (a report per run that finds something goes to $(BUILD)/explorer-reports).
+soak: build
+	$(BUILD)/bench/explorer_soak_bench --seeds 32 --minutes 60 --jobs 4 --reports $(BUILD)/explorer-reports
 
 clean:
 	rm -rf build

@@ -193,6 +193,15 @@ void Chaos::dropped(const std::string& name, const Value& value) {
 }
 
 Value Chaos::hostile(const Value& value, std::string& detail) {
+    Value out = pickHostile(value, detail);
+    if (out != value)
+        return out;
+    // The rule changed nothing (an id that was the other player's already): the whole answer goes.
+    detail = "wrong type of the whole answer";
+    return Value(ValueVector{Value("hostile")});
+}
+
+Value Chaos::pickHostile(const Value& value, std::string& detail) {
     Value out = value;
     std::vector<Place> places;
     Path path;

@@ -56,6 +56,7 @@ public:
     engine::Value hostile(const engine::Value& value, std::string& detail);
 
 private:
+    engine::Value pickHostile(const engine::Value& value, std::string& detail);
     double uniform();
     size_t pick(size_t n);
     bool spared(const std::string& name) const;

@@ -3,6 +3,9 @@
 // hours.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -42,5 +45,40 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ExplorerRun,
                              return std::string(info.param.profile) + "_seed" +
                                     std::to_string(info.param.seed);
                          });
+
+// One run in a child process (the game's singletons live for a process): its digest of every step
+// and record, or 0 when the child failed.
+uint64_t digestOfRun(uint32_t seed, double seconds) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        explorer::Explorer::Options options;
+        options.seed = seed;
+        options.profile = "midgame";
+        options.assets = GF_BUILT_ASSETS_DIR;
+        options.virtualSeconds = seconds;
+        explorer::Explorer run(options);
+        const uint64_t digest = run.run().digest;
+        _exit(write(fds[1], &digest, sizeof digest) == sizeof digest ? 0 : 1);
+    }
+    close(fds[1]);
+    uint64_t digest = 0;
+    if (read(fds[0], &digest, sizeof digest) != sizeof digest)
+        digest = 0;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? digest : 0;
+}
+
+TEST(ExplorerReplay, TheSameSeedPlaysTheSameStepsAndAnotherSeedOthers) {
+    const uint64_t first = digestOfRun(21, 60);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(digestOfRun(21, 60), first);
+    EXPECT_NE(digestOfRun(22, 60), first);
+}
 
 }  // namespace

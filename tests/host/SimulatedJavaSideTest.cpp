@@ -2,6 +2,7 @@
 // with its state kept in files between runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "SimulatedJavaSide.h"
 #include "engine/base/Json.h"
 #include "engine/bridge/JavaBridge.h"
+#include "javaside/Chaos.h"
 #include "javaside/MonthTables.h"
 #include "javaside/SampleFriends.h"
 #include "javaside/Seasons.h"
@@ -198,3 +200,68 @@ TEST_F(SimulatedJavaSideTest, SeasonsFollowEachOtherAndTheRankingOrdersFloorsThe
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the chaos mode
+
+TEST_F(SimulatedJavaSideTest, InChaosEachAnswerComesAsItIsLateTwiceOutOfOrderNeverOrHostileAndTheSeedReplaysIt) {
+    using javaside::Chaos;
+    collect("afterProductsLoaded");
+    const Value query(ValueMap{{"productIds", Value(ValueVector{Value("com.glimmerfin.game.gem6")})}});
+    auto play = [&](uint32_t seed) {
+        Chaos::Options options;
+        options.seed = seed;
+        options.share = 0.6;
+        options.maxDelaySeconds = 2;
+        auto chaos = std::make_shared<Chaos>(options);
+        std::vector<std::string> seen;
+        chaos->setObserver([&seen](const Chaos::Event& e) {
+            seen.push_back(std::string(Chaos::kindName(e.kind)) + " " + engine::json::toText(e.value));
+        });
+        SimulatedJavaSide::Options sideOptions;
+        sideOptions.folder = folder_.path();
+        sideOptions.cloudFolder = cloud_.path();
+        sideOptions.chaos = chaos;
+        SimulatedJavaSide side(sideOptions, nullptr);
+        answers_.clear();
+        for (int i = 0; i < 60; ++i) {
+            engine::JavaBridge::getInstance()->send("queryForProducts", query);
+            runFrames(2);
+        }
+        runFor(2 * options.maxDelaySeconds + 2);
+        EXPECT_EQ(side.pendingReplies(), 0u) << "every held answer goes in the end";
+        const std::vector<uint64_t>& n = chaos->counts();
+        // Each copy delivered is one the handler saw; a drop none, a repeat two.
+        EXPECT_EQ(answers_.size(), 60 - n[size_t(Chaos::Kind::Drop)] + n[size_t(Chaos::Kind::Repeat)]);
+        for (size_t k = 1; k < n.size(); ++k)
+            EXPECT_GT(n[k], 0u) << Chaos::kindName(Chaos::Kind(k));
+        return seen;
+    };
+    const std::vector<std::string> first = play(7);
+    EXPECT_EQ(play(7), first) << "the same seed, the same disturbances";
+    EXPECT_NE(play(8), first);
+}
+
+TEST_F(SimulatedJavaSideTest, TheHostileTableCoversEveryKindAndSparesNamedAnswers) {
+    using javaside::Chaos;
+    const Value answer(ValueMap{
+        {"success", Value(true)},
+        {"StampsDesc", Value(ValueMap{{"entry", Value(ValueVector{Value(ValueMap{
+                                                    {"yearMonth", Value("2025-01")},
+                                                    {"petID", Value(903)},
+                                                    {"timeFrom", Value(1736942400.0)},
+                                                })})}})},
+        {"toUserID", Value("1000001")},
+    });
+    Chaos chaos(Chaos::Options{3, 1.0, 1, {"spared"}});
+    std::vector<std::string> kinds;
+    for (int i = 0; i < 400; ++i) {
+        std::string detail;
+        const Value hostile = chaos.hostile(answer, detail);
+        EXPECT_NE(hostile, answer) << detail;
+        kinds.push_back(detail.substr(0, detail.find(' ')));
+    }
+    for (const char* kind : {"wrong", "negative", "huge", "emptied", "empty", "deeply", "missing", "another"})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(chaos.decide("spared", answer).kind, Chaos::Kind::None);
+}
