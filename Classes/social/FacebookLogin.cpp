@@ -4,9 +4,9 @@
 #include "Settings.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
-#include "engine/scene/Node.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
 #include "social/FBInfo.h"
 #include "social/ParseHelper.h"
 #include "social/SocialRead.h"
@@ -57,8 +57,8 @@ void FacebookLogin::armTimeout(engine::Node* target, const std::shared_ptr<Attem
         kAnswerTimeout, kTimeoutKey);
 }
 
-void FacebookLogin::onLogin(engine::Node* target, const std::string& group, const std::shared_ptr<Attempt>& attempt,
-                            const engine::Value& reply) {
+void FacebookLogin::onLogin(engine::Node* target, const std::string& group,
+                            const std::shared_ptr<Attempt>& attempt, const engine::Value& reply) {
     if (attempt->settled) {
         engine::logLine("FacebookLogin::onLogin an answer after the login gave up is ignored");
         return;
@@ -84,7 +84,8 @@ void FacebookLogin::onLogin(engine::Node* target, const std::string& group, cons
     }
     engine::JavaBridge::getInstance()->addReplyHandler(
         group, "afterOnlineDataLoaded",
-        [attempt](engine::Node*, const engine::Value& answer) { onOnlineDataLoaded(attempt, answer); }, target);
+        [attempt](engine::Node*, const engine::Value& answer) { onOnlineDataLoaded(attempt, answer); },
+        target);
     armTimeout(target, attempt);
     ParseHelper::loadOnlineData();
 }

@@ -23,8 +23,8 @@ public:
 
 private:
     struct Attempt;
-    static void onLogin(engine::Node* target, const std::string& group, const std::shared_ptr<Attempt>& attempt,
-                        const engine::Value& reply);
+    static void onLogin(engine::Node* target, const std::string& group,
+                        const std::shared_ptr<Attempt>& attempt, const engine::Value& reply);
     static void onOnlineDataLoaded(const std::shared_ptr<Attempt>& attempt, const engine::Value& reply);
     static void armTimeout(engine::Node* target, const std::shared_ptr<Attempt>& attempt);
     static void sendConnectGiftOnce();

@@ -298,8 +298,11 @@ TEST_F(TitleTest, TheBackdropPointerHoldsItsOwnReference) {
 TEST_F(TitleTest, ALostLoginOrCloudAnswerGivesTheTitleBackAfterItsTimeOutAndALateOneIsIgnored) {
     using engine::Value;
     using engine::ValueMap;
-    const ValueMap existing{{"success", Value(true)}, {"isNew", Value(false)}, {"fbId", Value("1000001")},
-                            {"fbName", Value("Robin Fairweather")}, {"fbFirstName", Value("Robin")}};
+    const ValueMap existing{{"success", Value(true)},
+                            {"isNew", Value(false)},
+                            {"fbId", Value("1000001")},
+                            {"fbName", Value("Robin Fairweather")},
+                            {"fbFirstName", Value("Robin")}};
     for (const char* lost : {"fbLoginCallback", "afterOnlineDataLoaded"}) {
         SCOPED_TRACE(lost);
         const bool loginLost = std::string(lost) == "fbLoginCallback";

@@ -203,7 +203,8 @@ TEST_F(SimulatedJavaSideTest, SeasonsFollowEachOtherAndTheRankingOrdersFloorsThe
 
 // ---------------------------------------------------------------- the chaos mode
 
-TEST_F(SimulatedJavaSideTest, InChaosEachAnswerComesAsItIsLateTwiceOutOfOrderNeverOrHostileAndTheSeedReplaysIt) {
+TEST_F(SimulatedJavaSideTest,
+       InChaosEachAnswerComesAsItIsLateTwiceOutOfOrderNeverOrHostileAndTheSeedReplaysIt) {
     using javaside::Chaos;
     collect("afterProductsLoaded");
     const Value query(ValueMap{{"productIds", Value(ValueVector{Value("com.glimmerfin.game.gem6")})}});

@@ -38,7 +38,6 @@
 #include "stage/StageBattleStats.h"
 #include "stage/StagePetBattleStats.h"
 #include "stage/StageScreen.h"
-#include "tutorial/Tutorial.h"
 #include "testing/EngineTest.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialConfig.h"
