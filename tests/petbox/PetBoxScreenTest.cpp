@@ -651,8 +651,9 @@ TEST_F(PetBoxScreenTest, TheFullBoxMessageOverTheBoxClosesWithItsBackButtonAndTh
         ASSERT_NE(screen, nullptr);
         MenuBar* bar = screen->getMenuBar();
         ASSERT_NE(bar, nullptr);
-        if (std::string(before) == "a card")
+        if (std::string(before) == "a card") {
             ASSERT_NE(openBoxCard(screen, 0), nullptr);
+        }
         if (std::string(before) == "the settings") {
             tapNode(bar->getButton("gearIcon"));
             runFor(kPopupOpened);
@@ -661,8 +662,7 @@ TEST_F(PetBoxScreenTest, TheFullBoxMessageOverTheBoxClosesWithItsBackButtonAndTh
         runFor(kPopupOpened);
         PetBoxFullPopup* message = bar->getPetBoxFullPopup();
         ASSERT_NE(message, nullptr);
-        tapNode(message->getChildByName("backBtn") != nullptr ? message->getChildByName("backBtn")
-                                                              : seekNodeByName(message, "backBtn"));
+        tapNode(seekNodeByName(message, "backBtn"));
         runFor(kPopupOpened);
         EXPECT_EQ(bar->getPetBoxFullPopup(), nullptr);
         EXPECT_TRUE(screen->isEnabled());
