@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "game/explorer/Explorer.h"
@@ -18,6 +19,10 @@ struct Run {
     const char* profile;
 };
 
+void PrintTo(const Run& run, std::ostream* out) {
+    *out << run.profile << " seed " << run.seed;
+}
+
 class ExplorerRun : public ::testing::TestWithParam<Run> {};
 
 TEST_P(ExplorerRun, PlaysFindingNothing) {
@@ -26,6 +31,11 @@ TEST_P(ExplorerRun, PlaysFindingNothing) {
     options.profile = GetParam().profile;
     options.assets = GF_BUILT_ASSETS_DIR;
     options.virtualSeconds = 180;
+    // A longer run under a sanitizer by hand: GF_EXPLORER_SEED_OFFSET=100 GF_EXPLORER_MINUTES=30.
+    if (const char* offset = std::getenv("GF_EXPLORER_SEED_OFFSET"))
+        options.seed += static_cast<uint32_t>(std::strtoul(offset, nullptr, 10));
+    if (const char* minutes = std::getenv("GF_EXPLORER_MINUTES"))
+        options.virtualSeconds = 60 * std::atof(minutes);
     // GF_EXPLORER_TRACE=1 prints every step (2: the game's log too).
     if (const char* trace = std::getenv("GF_EXPLORER_TRACE")) {
         options.trace = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
