@@ -120,12 +120,20 @@ void boundCounts(const char* op, const Lookup& lookup, bool missingLogged, uint3
     avatar = static_cast<int32_t>(avatarCount);
 }
 
+PlayerInfo* gInstance = nullptr;
 }  // namespace
 
 PlayerInfo* PlayerInfo::getInstance() {
-    // Never destroyed: reset() renews it in place, so every holder of the pointer stays valid.
-    static PlayerInfo* instance = new PlayerInfo();
-    return instance;
+    // Never destroyed while the game runs: reset() renews it in place, so every holder of the pointer
+    // stays valid.
+    if (gInstance == nullptr)
+        gInstance = new PlayerInfo();
+    return gInstance;
+}
+
+void PlayerInfo::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 void PlayerInfo::setPetBoxSizeSource(std::function<size_t()> source) {

@@ -26,6 +26,8 @@ public:
     static constexpr int kPetsPerRow = 5;
 
     static PlayerInfo* getInstance();
+    // Between runs only, while nothing holds the pointer: the next getInstance() reads the files again.
+    static void resetInstance();
 
     // While a debug switch is on, the getter of that counter returns its debug copy.
     unsigned getNumOfLives() const;

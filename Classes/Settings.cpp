@@ -54,11 +54,18 @@ bool readCloudFlag(const engine::ValueMap& map, const char* key, bool& flag) {
     return false;
 }
 
+Settings* gInstance = nullptr;
 }  // namespace
 
 Settings* Settings::getInstance() {
-    static Settings* instance = new Settings();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new Settings();
+    return gInstance;
+}
+
+void Settings::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 void Settings::setFacebookIdentity(FacebookIdentity identity) {

@@ -7,6 +7,8 @@
 class Settings {
 public:
     static Settings* getInstance();
+    // The next getInstance() reads the file again.
+    static void resetInstance();
 
     bool isMusicEnabled() const { return music_; }
     bool isSoundEnabled() const { return sound_; }

@@ -21,11 +21,17 @@ Piece* place(Piece* piece, const Vec2& position) {
     return piece;
 }
 
+std::unique_ptr<EnemySummonHelper> gHelper;
 }  // namespace
 
 EnemySummonHelper* EnemySummonHelper::getInstance() {
-    static std::unique_ptr<EnemySummonHelper> helper(new EnemySummonHelper());
-    return helper.get();
+    if (!gHelper)
+        gHelper.reset(new EnemySummonHelper());
+    return gHelper.get();
+}
+
+void EnemySummonHelper::resetInstance() {
+    gHelper.reset();
 }
 
 std::vector<BlastEffect*> EnemySummonHelper::createBlastEffectForEnemy(const EnemyMember& enemy) {

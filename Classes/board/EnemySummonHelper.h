@@ -28,6 +28,8 @@ struct TmxEnemy {
 class EnemySummonHelper {
 public:
     static EnemySummonHelper* getInstance();
+    // The next getInstance() counts its serials from 1 again.
+    static void resetInstance();
 
     // Empty for a kind without an "Attacktype".
     std::vector<BlastEffect*> createBlastEffectForEnemy(const EnemyMember& enemy);

@@ -11,9 +11,18 @@
 
 using namespace engine;
 
+namespace {
+std::unique_ptr<PetSummonHelper> gHelper;
+}  // namespace
+
 PetSummonHelper* PetSummonHelper::getInstance() {
-    static std::unique_ptr<PetSummonHelper> helper(new PetSummonHelper());
-    return helper.get();
+    if (!gHelper)
+        gHelper.reset(new PetSummonHelper());
+    return gHelper.get();
+}
+
+void PetSummonHelper::resetInstance() {
+    gHelper.reset();
 }
 
 BlastEffect::BlastHintType PetSummonHelper::getBlastHintType(const PetMember& pet) {

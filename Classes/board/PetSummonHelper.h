@@ -40,6 +40,8 @@ struct SummonPet {
 class PetSummonHelper {
 public:
     static PetSummonHelper* getInstance();
+    // The next getInstance() counts its serials from 1 again.
+    static void resetInstance();
 
     std::vector<BlastEffect*> createBlastEffectForPet(const PetMember& pet);
     // A fresh pet of the kind, standing on the request's cell; null when it cannot be made.

@@ -20,6 +20,12 @@ PetBox* PetBox::getInstance() {
     return gInstance;
 }
 
+void PetBox::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+    PlayerInfo::setPetBoxSizeSource(nullptr);
+}
+
 PetBox::PetBox() {
     PlayerInfo::setPetBoxSizeSource(
         [] { return gInstance != nullptr ? gInstance->petArrSize() : size_t(0); });

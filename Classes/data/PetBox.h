@@ -24,6 +24,9 @@ public:
     static constexpr const char* kTraitTableVersion = "2017052901";
 
     static PetBox* getInstance();
+    // Between runs only, while nothing holds the pointer: the next getInstance() reads the files
+    // again.
+    static void resetInstance();
 
     // Clearing the game data: removes both files and reloads box and team from the defaults, in this
     // same object.

@@ -29,6 +29,11 @@ PetLeader* PetLeader::Instance() {
     return gOwn;
 }
 
+void PetLeader::resetInstance() {
+    delete gOwn;
+    gOwn = nullptr;
+}
+
 PetLeader::PetLeader()
     : leader_(std::make_shared<PetMember>()), friendFacebookID_(std::make_shared<std::string>()) {}
 

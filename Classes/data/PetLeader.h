@@ -19,6 +19,8 @@ public:
 
     // The player's own leader; the first call loads it.
     static PetLeader* Instance();
+    // Between runs only, while nothing holds the pointer: the next Instance() reads the file again.
+    static void resetInstance();
     static std::shared_ptr<PetLeader> Create();
     static std::shared_ptr<PetLeader> Create(const engine::ValueVector& values);
     static std::shared_ptr<PetLeader> Create(const rapidjson::Value& entries);

@@ -1,8 +1,18 @@
 #include "data/PetMemberGroup.h"
 
+namespace {
+PetMemberGroup* gInstance = nullptr;
+}  // namespace
+
 PetMemberGroup* PetMemberGroup::Instance() {
-    static PetMemberGroup* instance = new PetMemberGroup();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new PetMemberGroup();
+    return gInstance;
+}
+
+void PetMemberGroup::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 std::shared_ptr<PetMemberGroup::PetList> PetMemberGroup::getGroup(const std::string& name) const {

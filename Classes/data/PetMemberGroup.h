@@ -12,6 +12,8 @@ public:
     using PetList = std::vector<std::shared_ptr<PetMember>>;
 
     static PetMemberGroup* Instance();
+    // The next Instance() holds no group.
+    static void resetInstance();
 
     // Null when nothing is stored under the name.
     std::shared_ptr<PetList> getGroup(const std::string& name) const;

@@ -67,14 +67,28 @@ ShopBundleItem* ShopBundleItem::create(const std::string& productId) {
     return item;
 }
 
+namespace {
+BillingHelper* gInstance = nullptr;
+}  // namespace
+
 BillingHelper* BillingHelper::getInstance() {
-    static BillingHelper* instance = new (std::nothrow) BillingHelper();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) BillingHelper();
+    return gInstance;
+}
+
+void BillingHelper::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 BillingHelper::BillingHelper() {
     setupProducts();
     setupNDKListener();
+}
+
+BillingHelper::~BillingHelper() {
+    engine::JavaBridge::getInstance()->removeGroup(kSelectors);
 }
 
 std::vector<std::string> BillingHelper::productIds() {

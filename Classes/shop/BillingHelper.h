@@ -24,6 +24,9 @@ public:
 
     // Null only when the allocation fails.
     static BillingHelper* getInstance();
+    // The next getInstance() starts again; the old one's registrations go with it.
+    static void resetInstance();
+    ~BillingHelper();
 
     // The application id followed by each product's suffix, in table order.
     static std::vector<std::string> productIds();

@@ -147,10 +147,21 @@ std::string DailyStamp::ToString(GotByType type) {
 
 // ---------------------------------------------------------------- MonthlyStamp
 
+namespace {
+MonthlyStamp* gInstance = nullptr;
+}  // namespace
+
 MonthlyStamp* MonthlyStamp::Instance() {
-    // Never destroyed: reset() renews it in place, so every holder of the pointer stays valid.
-    static MonthlyStamp* instance = new (std::nothrow) MonthlyStamp();
-    return instance;
+    // Never destroyed while the game runs: reset() renews it in place, so every holder of the pointer
+    // stays valid.
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) MonthlyStamp();
+    return gInstance;
+}
+
+void MonthlyStamp::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 MonthlyStamp::MonthlyStamp() {

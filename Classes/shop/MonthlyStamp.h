@@ -38,6 +38,8 @@ public:
     static constexpr const char* kGetPetWeekendEvent = "MONTHLY_STAMP_GET_PET_WEEKEND";
 
     static MonthlyStamp* Instance();
+    // Between runs only, while nothing holds the pointer: the next Instance() reads the file again.
+    static void resetInstance();
     virtual ~MonthlyStamp() = default;
 
     // Back to the initial values (no trusted date) and the file read again, in this same object.

@@ -43,11 +43,18 @@ engine::ValueMap rankingStatus(const engine::ValueMap& status) {
     return copy;
 }
 
+ArenaManager* gInstance = nullptr;
 }  // namespace
 
 ArenaManager* ArenaManager::Instance() {
-    static ArenaManager* instance = new (std::nothrow) ArenaManager();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) ArenaManager();
+    return gInstance;
+}
+
+void ArenaManager::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 ArenaManager::ArenaManager() {
@@ -73,6 +80,12 @@ ArenaManager::ArenaManager() {
     b->addReplyHandler(
         kSelectors, "getPreviousBestSeasonRankProcessed",
         [this](engine::Node* t, const engine::Value& v) { getPreviousBestSeasonRankProcessed(t, v); });
+}
+
+ArenaManager::~ArenaManager() {
+    if (friendsListener_)
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(friendsListener_.get());
+    bridge()->removeGroup(kSelectors);
 }
 
 // ---------------------------------------------------------------- queries

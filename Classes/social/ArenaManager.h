@@ -35,6 +35,9 @@ public:
 
     // Created on first use, which registers the four replies; lives for the whole run.
     static ArenaManager* Instance();
+    // The next Instance() starts without downloads; the old one's registrations go with it.
+    static void resetInstance();
+    ~ArenaManager();
 
     // The world map's start of a download cycle.
     void initByWorldMap() { downloadAndUpdate(); }

@@ -45,9 +45,19 @@ FBInfo::Gender FBInfo::genderFromText(const std::string& text) {
     return Gender::Undefined;
 }
 
+namespace {
+FBInfo* gInstance = nullptr;
+}  // namespace
+
 FBInfo* FBInfo::Instance() {
-    static FBInfo* instance = new (std::nothrow) FBInfo();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) FBInfo();
+    return gInstance;
+}
+
+void FBInfo::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 void FBInfo::connectToSettings() {

@@ -16,6 +16,8 @@ public:
     // Created on first use, which loads the file; lives for the whole run. Null only when the
     // allocation fails.
     static FBInfo* Instance();
+    // The next Instance() reads the file again.
+    static void resetInstance();
     // "male", "female", "unknow"; anything else is undefined (the login reply's "fbGender").
     static Gender genderFromText(const std::string& text);
     // Lets the settings load or clear the identity to match their login flag. Start-up installs it

@@ -19,6 +19,8 @@ public:
 
     // The trials of "Levels/arenalevels.json", read once per run.
     static std::shared_ptr<StageInfoList> getRawArenaLevels();
+    // The next getRawArenaLevels() reads the table again.
+    static void forgetRawArenaLevels() { _ArenaLevelsStageInfoList.reset(); }
 
     // No per-stage progress.
     std::vector<StageProgress> getAllStage() const override;

@@ -55,11 +55,18 @@ bool isGameSender(const std::string& id) {
     return id == FriendDataContainer::kGameSenderId || id == FriendDataContainer::kGamePersonaId;
 }
 
+MessageBox* gInstance = nullptr;
 }  // namespace
 
 MessageBox* MessageBox::Instance() {
-    static MessageBox* instance = new (std::nothrow) MessageBox();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) MessageBox();
+    return gInstance;
+}
+
+void MessageBox::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 MessageBox::MessageBox() : MessageContainer(kFile) {

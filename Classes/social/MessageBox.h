@@ -33,6 +33,8 @@ public:
     // Created on first use (start-up makes it), which registers the reply and the trash listener;
     // null only when the allocation fails.
     static MessageBox* Instance();
+    // The next Instance() builds a fresh box from the file; the old one's registrations go with it.
+    static void resetInstance();
     ~MessageBox() override;
 
     // Only while Facebook is connected: the downloading state, then the trash is emptied in the

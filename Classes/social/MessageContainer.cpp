@@ -123,7 +123,17 @@ engine::ValueVector MessageContainer::getValueVector() {
     return vector;
 }
 
+namespace {
+MessageWatchGift* gInstance = nullptr;
+}  // namespace
+
 MessageWatchGift* MessageWatchGift::Instance() {
-    static MessageWatchGift* instance = new (std::nothrow) MessageWatchGift();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) MessageWatchGift();
+    return gInstance;
+}
+
+void MessageWatchGift::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }

@@ -59,6 +59,8 @@ class MessageWatchGift : public MessageContainer {
 public:
     static constexpr const char* kFile = "watchgift.json";
     static MessageWatchGift* Instance();
+    // The next Instance() reads the file again.
+    static void resetInstance();
 
 private:
     MessageWatchGift() : MessageContainer(kFile) {}

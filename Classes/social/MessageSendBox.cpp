@@ -10,9 +10,19 @@
 #include "engine/events/EventDispatcher.h"
 #include "social/SocialRead.h"
 
+namespace {
+MessageSendBox* gInstance = nullptr;
+}  // namespace
+
 MessageSendBox* MessageSendBox::Instance() {
-    static MessageSendBox* instance = new (std::nothrow) MessageSendBox();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) MessageSendBox();
+    return gInstance;
+}
+
+void MessageSendBox::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 MessageSendBox::MessageSendBox() : MessageContainer(kFile, false) {
@@ -20,6 +30,10 @@ MessageSendBox::MessageSendBox() : MessageContainer(kFile, false) {
     engine::JavaBridge::getInstance()->addReplyHandler(
         kSelectors, "afterMessageSent",
         [this](engine::Node* target, const engine::Value& value) { afterMessageSent(target, value); });
+}
+
+MessageSendBox::~MessageSendBox() {
+    engine::JavaBridge::getInstance()->removeGroup(kSelectors);
 }
 
 void MessageSendBox::saveMessage(std::shared_ptr<Message> message, bool save) {

@@ -23,6 +23,9 @@ public:
     // Created on first use (start-up makes it), which registers the reply; null only when the
     // allocation fails.
     static MessageSendBox* Instance();
+    // The next Instance() builds a fresh outbox from the file; the old one's registration goes with it.
+    static void resetInstance();
+    ~MessageSendBox() override;
 
     using MessageContainer::saveMessage;
     // Queued at the end, whatever its id.

@@ -8,15 +8,29 @@
 #include "engine/events/EventDispatcher.h"
 #include "social/SocialRead.h"
 
+namespace {
+MessageTrash* gInstance = nullptr;
+}  // namespace
+
 MessageTrash* MessageTrash::Instance() {
-    static MessageTrash* instance = new (std::nothrow) MessageTrash();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) MessageTrash();
+    return gInstance;
+}
+
+void MessageTrash::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 MessageTrash::MessageTrash() : MessageContainer(kFile) {
     engine::JavaBridge::getInstance()->addReplyHandler(
         kSelectors, "afterMessageTrashDumped",
         [this](engine::Node* target, const engine::Value& value) { afterMessageTrashDumped(target, value); });
+}
+
+MessageTrash::~MessageTrash() {
+    engine::JavaBridge::getInstance()->removeGroup(kSelectors);
 }
 
 void MessageTrash::dumpOnParse() {

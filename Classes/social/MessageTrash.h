@@ -22,6 +22,9 @@ public:
     // Created on first use (start-up makes it), which registers the reply; null only when the
     // allocation fails.
     static MessageTrash* Instance();
+    // The next Instance() builds a fresh trash from the file; the old one's registration goes with it.
+    static void resetInstance();
+    ~MessageTrash() override;
 
     // An empty trash posts kDumpedEvent at once; otherwise "messageTrashDeleteMsg" carries the ids and
     // the request's "RequestId".

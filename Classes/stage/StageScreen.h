@@ -318,4 +318,5 @@ private:
     bool leaving_ = false;  // a scene change is on its way
     bool eggPetsRead_ = false;
     bool freePetsCalled_ = false;  // a tutorial step has ended: the free pets are on their way
+    float shakeElapsed_ = 0;  // of the running shake
 };

@@ -12,6 +12,10 @@ float CSB_GF::csbScaleFactor = 1.0f;
 float CSB_GF::csbScaleFactorForTooWide = 1.0f;
 float CSB_GF::csbHeightAdjustFactor = 1.0f;
 
+void CSB_GF::resetResolution() {
+    csbScaleFactor = csbScaleFactorForTooWide = csbHeightAdjustFactor = 1.0f;
+}
+
 void CSB_GF::initResolution(const engine::Size& resourceSize, const engine::Size& designSize) {
     csbScaleFactor = std::min(resourceSize.width / designSize.width, resourceSize.height / designSize.height);
     const engine::Size win = engine::Director::getInstance()->getWinSize();

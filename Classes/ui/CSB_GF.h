@@ -24,6 +24,8 @@ public:
     static float csbHeightAdjustFactor;
 
     static void initResolution(const engine::Size& resourceSize, const engine::Size& designSize);
+    // Every factor back to 1, as before the first launch.
+    static void resetResolution();
 
     // Divides the content size and the position of the node and of every descendant by csbScaleFactor
     // (and a scroll view's content size, which the file also gives in pixels).

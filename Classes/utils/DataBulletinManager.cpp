@@ -2,10 +2,28 @@
 
 #include <cstdio>
 #include <new>
+#include <vector>
+
+namespace {
+DataBulletinManager* gInstance = nullptr;
+}  // namespace
 
 DataBulletinManager* DataBulletinManager::Instance() {
-    static DataBulletinManager* instance = new (std::nothrow) DataBulletinManager();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) DataBulletinManager();
+    return gInstance;
+}
+
+void DataBulletinManager::resetInstance() {
+    if (gInstance == nullptr)
+        return;
+    std::vector<std::string> titles;
+    for (const auto& record : gInstance->records_)
+        titles.push_back(record.first);
+    for (const std::string& title : titles)
+        gInstance->remove(title);
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 bool DataBulletinManager::isExist(const std::string& title) const {

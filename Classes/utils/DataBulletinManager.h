@@ -18,6 +18,8 @@ public:
     };
 
     static DataBulletinManager* Instance();
+    // Every posted value is removed from its board; the next Instance() knows no board.
+    static void resetInstance();
 
     bool isExist(const std::string& title) const;
     // "_Not_Found_" for a title that is not posted.

@@ -17,11 +17,18 @@ bool isBareName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
 }
 
+LangDict* gInstance = nullptr;
 }  // namespace
 
 LangDict* LangDict::Instance() {
-    static LangDict* instance = new (std::nothrow) LangDict();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) LangDict();
+    return gInstance;
+}
+
+void LangDict::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 LangDict::LangDict() {

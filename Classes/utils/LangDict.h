@@ -12,6 +12,8 @@ public:
 
     // Null only when the allocation fails. Built once; a language change needs a restart.
     static LangDict* Instance();
+    // The next Instance() reads the texts again.
+    static void resetInstance();
 
     // False, reading nothing, when the asset folder's or the writable copy is missing.
     bool loadJson();

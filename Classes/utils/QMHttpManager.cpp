@@ -9,12 +9,32 @@ std::mutex QMHttpManager::requestIDMutex_;
 
 namespace {
 constexpr uint32_t kLastIDBeforeWrap = 4294966295u;
+
+// Lives for the process: requests still held at exit are never torn down under the engine.
+std::shared_ptr<QMHttpManager>* sharedSlot() {
+    static auto* slot = new (std::nothrow) std::shared_ptr<QMHttpManager>();
+    return slot;
 }
+}  // namespace
 
 std::shared_ptr<QMHttpManager> QMHttpManager::SharedInstance() {
-    // Lives for the process: requests still held at exit are never torn down under the engine.
-    static auto* instance = new (std::nothrow) std::shared_ptr<QMHttpManager>(Create());
-    return instance ? *instance : nullptr;
+    std::shared_ptr<QMHttpManager>* slot = sharedSlot();
+    if (slot == nullptr)
+        return nullptr;
+    if (!*slot)
+        *slot = Create();
+    return *slot;
+}
+
+void QMHttpManager::resetSharedInstance() {
+    if (std::shared_ptr<QMHttpManager>* slot = sharedSlot(); slot != nullptr && *slot) {
+        const std::shared_ptr<QMHttpManager> manager = *slot;
+        slot->reset();
+        while (!manager->requests_.empty())
+            manager->closeHTTPRequest(manager->requests_.begin()->first);
+    }
+    std::lock_guard<std::mutex> guard(requestIDMutex_);
+    lastRequestID_ = 1;
 }
 
 std::shared_ptr<QMHttpManager> QMHttpManager::Create() {

@@ -11,6 +11,9 @@
 class QMHttpManager {
 public:
     static std::shared_ptr<QMHttpManager> SharedInstance();
+    // Between runs: every open request of the shared manager is closed (no callback of it runs), the
+    // next SharedInstance() is a fresh manager and ids start again.
+    static void resetSharedInstance();
     static std::shared_ptr<QMHttpManager> Create();
 
     // Safe from any thread. Ids run from 2 to 4294966296, then start again at 1.

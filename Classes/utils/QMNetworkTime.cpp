@@ -155,11 +155,18 @@ bool isLoopbackAuthority(const std::string& authority) {
     return lowered == "localhost" || lowered == "[::1]" || isLoopbackIPv4(lowered);
 }
 
+QMNetworkTime* gInstance = nullptr;
 }  // namespace
 
 QMNetworkTime* QMNetworkTime::Instance() {
-    static QMNetworkTime* instance = new (std::nothrow) QMNetworkTime();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) QMNetworkTime();
+    return gInstance;
+}
+
+void QMNetworkTime::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 QMNetworkTime::QMNetworkTime() {

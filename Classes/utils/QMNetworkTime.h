@@ -20,6 +20,8 @@ public:
     static constexpr const char* kEventFail = "NETWORK_TIME_FAIL";
 
     static QMNetworkTime* Instance();
+    // The next Instance() has no date and the built-in servers; a request in flight is forgotten.
+    static void resetInstance();
     virtual ~QMNetworkTime() = default;
 
     // False, sending nothing, while a request is in flight.

@@ -15,11 +15,18 @@ uint64_t currentSceneSwitch() {
     return director ? director->getSceneSwitchCount() : 0;
 }
 
+SemaphoreSTManager* gInstance = nullptr;
 }  // namespace
 
 SemaphoreSTManager* SemaphoreSTManager::Instance() {
-    static SemaphoreSTManager* instance = new (std::nothrow) SemaphoreSTManager();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) SemaphoreSTManager();
+    return gInstance;
+}
+
+void SemaphoreSTManager::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 void SemaphoreSTManager::dropKeptSignalsOfEarlierScene() const {

@@ -20,6 +20,8 @@ public:
     };
 
     static SemaphoreSTManager* Instance();
+    // The next Instance() holds no semaphore and no kept signal.
+    static void resetInstance();
     virtual ~SemaphoreSTManager() = default;
 
     // Kept signals the semaphore awaits are fed to it first; when that triggers it, it is not registered.

@@ -27,11 +27,22 @@ std::vector<int> kinds(const std::function<std::vector<int>()>& source) {
     return source ? source() : std::vector<int>{};
 }
 
+TrackingManager* gInstance = nullptr;
 }  // namespace
 
 TrackingManager* TrackingManager::getInstance() {
-    static TrackingManager* instance = new (std::nothrow) TrackingManager();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) TrackingManager();
+    return gInstance;
+}
+
+void TrackingManager::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+TrackingManager::~TrackingManager() {
+    engine::JavaBridge::getInstance()->removeGroup(kSelectors);
 }
 
 void TrackingManager::setPetKindSources(PetKindSources sources) {

@@ -19,6 +19,9 @@ public:
 
     // Null only when the allocation fails.
     static TrackingManager* getInstance();
+    // The next getInstance() has no id; the old one's registration goes with it.
+    static void resetInstance();
+    ~TrackingManager();
 
     // Once at start-up: sends "initFlurry", asking for an id when none is stored.
     void init();

@@ -228,6 +228,7 @@ void WorldMap::forgetKeptPosition() {
     _IsFirstCreate = true;
     _ScrollPositionPosX = 0;
     _ScrollPositionPosY = 0;
+    _IsAvatarFaceRight = true;
 }
 
 void WorldMap::cleanup() {

@@ -105,7 +105,7 @@ public:
     static float _ScrollPositionPosY;
     static bool _IsFirstCreate;
     static bool _IsAvatarFaceRight;
-    // Drops the kept offset: the next map starts as the first of a run (a logout calls it).
+    // Drops the kept offset and facing: the next map starts as the first of a run (a logout calls it).
     static void forgetKeptPosition();
 
     // A new scene holding a freshly built world-map layer (left out when its initialisation fails).

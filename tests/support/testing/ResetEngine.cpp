@@ -17,10 +17,27 @@
 
 namespace engine::testing {
 
+namespace {
+
+std::function<void()>& resetHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void setResetHook(std::function<void()> hook) {
+    resetHook() = std::move(hook);
+}
+
 void resetEngine() {
     // Scenes first: their exit and clean-up hooks may still reach the other singletons.
     Director::getInstance()->reset();
     AutoreleasePool::current().drain();
+    if (resetHook()) {
+        resetHook()();
+        AutoreleasePool::current().drain();
+    }
 
     JavaBridge::getInstance()->reset();
     // A fake HTTP client that goes fails what it holds through the task queue, cleared below.

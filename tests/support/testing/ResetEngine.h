@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace engine::testing {
 
@@ -9,5 +10,10 @@ namespace engine::testing {
 // clock, system random device, HTTP client); Random, the recorder, the task queue and the
 // autorelease pool.
 void resetEngine();
+
+// What a layer above the engine keeps between runs joins the reset here: the hook runs once the
+// scenes have gone, while the bridge, the dispatcher and the file roots still exist, so what it frees
+// may still reach them. An empty function removes it.
+void setResetHook(std::function<void()> hook);
 
 }  // namespace engine::testing
