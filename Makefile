@@ -8,7 +8,10 @@ RUN_ARGS ?= --fresh --fast --seconds 8 --tap-login
 # player's team.
 STAGE_ARGS ?= --fresh --profile midgame --play-stage red4:1 --bot --seed 1
 
-.PHONY: run test build deps clean bench soak
+# Seconds each fuzz target runs in `make fuzz` (CI runs a minute each).
+FUZZ_SECONDS ?= 1800
+
+.PHONY: run test build deps clean bench soak fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -31,6 +34,12 @@ bench: build
 # virtual time (a report per run that finds something goes to $(BUILD)/explorer-reports).
 soak: build
 	$(BUILD)/bench/explorer_soak_bench --seeds 32 --minutes 60 --jobs 4 --reports $(BUILD)/explorer-reports
+
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

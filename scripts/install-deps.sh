@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs. Safe to run again: it only runs apt-get when a
-# package is missing, and only refreshes the package lists in that case.
+# Installs the Debian packages the build needs (with --fuzz, also those of the fuzz targets). Safe to
+# run again: it only runs apt-get when a package is missing, and only refreshes the package lists in
+# that case.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config rapidjson-dev libssl-dev libtinyxml2-dev
           zlib1g-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# --fuzz adds what the "fuzz" preset needs: clang with its libFuzzer and sanitizer runtimes, and the
+# symbolizer that names the frames of a finding.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -134,6 +134,15 @@ bool JavaBridge::hasGroup(const std::string& group) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->group == group; });
 }
 
+std::vector<std::string> JavaBridge::handlerNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : entries_) {
+        if (std::find(names.begin(), names.end(), e->name) == names.end())
+            names.push_back(e->name);
+    }
+    return names;
+}
+
 // ------------------------------------------------------------------ delivery
 
 void JavaBridge::deliverReply(const std::string& name, const Value& value) {

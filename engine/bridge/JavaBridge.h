@@ -41,6 +41,8 @@ public:
     bool hasGroup(const std::string& group) const;
     // Registered handlers, every group together (resource checks).
     size_t handlerCount() const { return entries_.size(); }
+    // Every name with a handler, once each, in registration order.
+    std::vector<std::string> handlerNames() const;
 
     // Main thread, task phase. Without a target the handler runs now, with (nullptr, value). With a
     // target the node is retained and the handler runs as its action at the next action phase: it

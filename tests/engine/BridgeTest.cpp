@@ -248,6 +248,16 @@ TEST_F(BridgeTest, SameNameInTwoGroups) {
     EXPECT_EQ(calls, (std::vector<std::string>{"one again", "two"}));
 }
 
+TEST_F(BridgeTest, HandlerNamesListEachNameOnceInRegistrationOrder) {
+    const auto none = [](Node*, const Value&) {};
+    bridge->addReplyHandler("One", "second", none);
+    bridge->addReplyHandler("One", "first", none);
+    bridge->addReplyHandler("Two", "second", none);
+    EXPECT_EQ(bridge->handlerNames(), (std::vector<std::string>{"second", "first"}));
+    bridge->removeGroup("One");
+    EXPECT_EQ(bridge->handlerNames(), (std::vector<std::string>{"second"}));
+}
+
 TEST_F(BridgeTest, HandlerMayRemoveItsOwnGroup) {
     int calls = 0;
     bridge->addReplyHandler("FlurrySelectors", "setAndSaveFlurryId", [&](Node*, const Value&) {

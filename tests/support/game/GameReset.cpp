@@ -56,7 +56,7 @@
 
 namespace gftest {
 
-void resetGame() {
+void resetPlayerState() {
     // What the screens keep for the next screen.
     menuState = 0;
     WorldMap::forgetKeptPosition();
@@ -84,27 +84,15 @@ void resetGame() {
     PetSummonHelper::resetInstance();
     EnemySummonHelper::resetInstance();
 
-    // The player's data before the tables it is read against.
     PetBox::resetInstance();
     PetLeader::resetInstance();
     PetMemberGroup::resetInstance();
     LevelZoneContainer::resetInstance();
     ZoneLockContainer::resetInstance();
-    StageInfoContainer::resetInstance();
-    WorldObjectContainer::resetInstance();
     PetDex::resetInstance();
     ShopPet::resetInstance();
     ItemDrop::resetInstance();
-    ItemDetailContainer::resetInstance();
     PetDrop::resetInstance();
-    PetBlastArea::resetInstance();
-    PetBlastCache::resetInstance();
-    EnemyBlastCache::resetInstance();
-    EnemyMaster::resetInstance();
-    TypeFactorMap::resetInstance();
-    PetCardLevel::resetInstance();
-    PetTrait::resetInstance();
-    PetMaster::resetInstance();
 
     PlayerInfo::resetInstance();
     Settings::resetInstance();
@@ -127,8 +115,28 @@ void resetGame() {
     std::srand(1);
 }
 
-void installGameReset() {
-    engine::testing::setResetHook(resetGame);
+void resetDesignTables() {
+    StageInfoContainer::resetInstance();
+    WorldObjectContainer::resetInstance();
+    ItemDetailContainer::resetInstance();
+    PetBlastArea::resetInstance();
+    PetBlastCache::resetInstance();
+    EnemyBlastCache::resetInstance();
+    EnemyMaster::resetInstance();
+    TypeFactorMap::resetInstance();
+    PetCardLevel::resetInstance();
+    PetTrait::resetInstance();
+    PetMaster::resetInstance();
+}
+
+void resetGame() {
+    // The player's data before the tables it is read against.
+    resetPlayerState();
+    resetDesignTables();
+}
+
+void installGameReset(bool keepDesignTables) {
+    engine::testing::setResetHook(keepDesignTables ? resetPlayerState : resetGame);
 }
 
 }  // namespace gftest
