@@ -1,7 +1,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -110,6 +112,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         s.h = lookup(d, "h").asInt();
         if (s.w < 0 || s.h < 0) {
             log("SpriteFrameCache::addSpriteFramesWithFile: frame %s of %s has a negative size; skipped",
+                name.c_str(), plist.c_str());
+            continue;
+        }
+        // The placeholder picture must cover every rect, so each edge has to fit an int.
+        if (int64_t(s.x) + s.w > INT_MAX || int64_t(s.y) + s.h > INT_MAX) {
+            log("SpriteFrameCache::addSpriteFramesWithFile: frame %s of %s reaches past any picture; skipped",
                 name.c_str(), plist.c_str());
             continue;
         }

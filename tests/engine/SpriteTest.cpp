@@ -91,6 +91,29 @@ TEST_F(SpriteTest, AnAbsentAtlasPictureGivesAPlaceholderCoveringEveryRect) {
     EXPECT_EQ(frames()->getSpriteFrameByName("bolt_01.png")->getTexture(), bolt->getTexture());
 }
 
+TEST_F(SpriteTest, AFrameReachingPastTheIntRangeIsSkippedAndThePlaceholderCoversTheRest) {
+    const std::string atlas = writablePath() + "far.plist";
+    const auto frame = [](const char* name, const char* x, const char* y, int w, int h) {
+        return std::string("<key>") + name + "</key><dict><key>x</key><integer>" + x +
+               "</integer><key>y</key><integer>" + y + "</integer><key>w</key><integer>" + std::to_string(w) +
+               "</integer><key>h</key><integer>" + std::to_string(h) + "</integer></dict>";
+    };
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(
+        "<plist><dict><key>frames</key><dict>" + frame("far_x.png", "2147483647", "0", 32, 8) +
+            frame("far_y.png", "0", "6666666604", 8, 3) + frame("near.png", "0", "0", 16, 12) +
+            "</dict></dict></plist>",
+        atlas));
+    engine::testing::LogCapture logs;
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile(atlas));
+    EXPECT_EQ(frames()->findSpriteFrame("far_x.png"), nullptr);
+    EXPECT_EQ(frames()->findSpriteFrame("far_y.png"), nullptr);
+    EXPECT_TRUE(logs.contains("far_x.png"));
+    SpriteFrame* near = frames()->findSpriteFrame("near.png");
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(near->getTexture()->getPixelsWide(), 16);
+    EXPECT_EQ(near->getTexture()->getPixelsHigh(), 12);
+}
+
 TEST_F(SpriteTest, BrokenAtlasesAndMissingFramesGiveNullWithALogLine) {
     engine::testing::LogCapture logs;
     EXPECT_FALSE(frames()->addSpriteFramesWithFile("atlases/none.plist"));
