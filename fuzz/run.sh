@@ -4,7 +4,7 @@
 # undefined behaviour fails the run; the input is left in build/fuzz/findings/<target>/.
 #   fuzz/run.sh [seconds per target] [target ...]      (default: 60 seconds, every target)
 # The working corpora stay in build/fuzz/corpus/ between runs; the seeds come from the sample
-# assets, fuzz/corpus/ and the kept findings (fuzz/regressions/, fuzz/known/).
+# assets, fuzz/corpus/ and the kept findings (fuzz/regressions/).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +34,7 @@ seeds() {
         skeleton) find assets -path '*spinepet*' -name '*.json' -exec cp --backup=numbered {} "$out/" \; ;;
         saves) find assets/databases -maxdepth 2 -name '*.json' -size -24k -exec cp --backup=numbered {} "$out/" \; ;;
     esac
-    for dir in fuzz/corpus/$target fuzz/regressions/$target fuzz/known/$target; do
+    for dir in fuzz/corpus/$target fuzz/regressions/$target; do
         [ -d "$dir" ] && find "$dir" -type f -exec cp --backup=numbered {} "$out/" \;
     done
     echo "$out"

@@ -53,6 +53,8 @@ private:
 // Being mended elsewhere: pet and enemy kinds the tables do not know and boss cells on a stage
 // without a known boss create pieces with empty records; a time stage of 0 seconds never ends.
 bool reachesKnownFault(const LevelZone::StageInfo& info) {
+    if (!refusesKnownFaults())
+        return false;
     if ((info.objective == 9 || info.objective == 10) && info.timeseconds <= 0)
         return true;
     engine::TileMap* map = engine::TileMap::create(std::string("maps/") + kMapName);

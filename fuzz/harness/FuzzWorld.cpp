@@ -95,7 +95,17 @@ std::string encryptedSave(std::string_view text) {
                : std::string();
 }
 
+bool refusesKnownFaults() {
+    static const bool refuses = [] {
+        const char* known = std::getenv("GF_FUZZ_KNOWN");
+        return known == nullptr || std::string(known) != "1";
+    }();
+    return refuses;
+}
+
 bool tmxReachesKnownFault(std::string_view text) {
+    if (!refusesKnownFaults())
+        return false;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || doc.RootElement() == nullptr)
         return false;

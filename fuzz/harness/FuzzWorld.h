@@ -32,6 +32,10 @@ engine::testing::FakeHttpClient& fakeHttp();
 // The text encrypted as the game encrypts its save files.
 std::string encryptedSave(std::string_view text);
 
+// Whether the harnesses refuse inputs that reach a fault being mended elsewhere: yes, unless
+// GF_FUZZ_KNOWN=1 (to reproduce the inputs kept under fuzz/known/).
+bool refusesKnownFaults();
+
 // Known, being mended elsewhere: map width × tile width overflows an int, and absurd tile sizes.
 bool tmxReachesKnownFault(std::string_view text);
 

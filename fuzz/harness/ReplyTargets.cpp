@@ -162,7 +162,7 @@ int runReplies(const uint8_t* data, size_t size) {
     std::string screen;
     const std::vector<Line> lines = splitLines(asText(data, size), screen);
     for (const Line& line : lines) {
-        if (jsonDepth(line.json) > kMaxJsonDepth)
+        if (refusesKnownFaults() && jsonDepth(line.json) > kMaxJsonDepth)
             return -1;
     }
     bool known = false;

@@ -115,7 +115,7 @@ void useEveryOwner() {
 
 int runSaves(const uint8_t* data, size_t size) {
     const std::string_view text = asText(data, size);
-    if (jsonDepth(text) > kMaxJsonDepth)
+    if (refusesKnownFaults() && jsonDepth(text) > kMaxJsonDepth)
         return -1;
     freshEngine();
     emptyFolder(scratchWritable());
