@@ -131,7 +131,9 @@ int runBoard(const uint8_t* data, size_t size) {
         if (board != nullptr &&
             stepper.runUntil([screen, board] { return screen->isBannerDone() && board->isAwaitingPlayer(); },
                              10)) {
-            gftest::BoardBot bot(stepper);
+            gftest::BoardBot::Options options;
+            options.walkPetEvery = 2;
+            gftest::BoardBot bot(stepper, options);
             for (int i = 0; i < kMoves; ++i) {
                 const gftest::BotMove move = bot.choose(*board);
                 if (!move.isValid() || !bot.play(*board, move))

@@ -1,9 +1,12 @@
 // Bridge replies into a running screen: the first line of the input names the screen (worldmap,
-// stage, shop, calendar, mail, arena); every further line is "<reply name> <JSON value>". The game
-// launches for a logged-in player with a Java side that answers nothing by itself, the screen comes
-// in, and each line is delivered as the Java side delivers a reply, a frame apart. A name no handler
-// has goes to one of the handlers registered at that moment, picked by the name's hash, so every
-// line reaches a handler.
+// stage, shop, calendar, mail, arena); every further line is "<reply name> <JSON value>", or
+// "@<screen>" to change to another screen, or "@step <frames>" to let time pass. The game launches
+// for a logged-in player with a Java side that answers nothing by itself, the screen comes in, and
+// each reply is delivered as the Java side delivers one, a frame apart, so replies also arrive late,
+// twice and after their screen has gone. A name no handler has goes to one of the handlers
+// registered at that moment, picked by the name's hash, so every reply reaches a handler.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +42,8 @@ namespace {
 // The engine's reader of replies recurses; deeper values are a known fault being mended elsewhere.
 constexpr size_t kMaxJsonDepth = 32;
 constexpr size_t kMaxLines = 64;
+constexpr int kMaxStepFrames = 1200;  // 20 s: the download time-outs run out
+constexpr int kMaxWaits = 3;
 constexpr const char* kTimeServer = "http://127.0.0.1/time";
 
 const char* const kScreens[] = {"worldmap", "stage", "shop", "calendar", "mail", "arena"};
@@ -189,7 +194,21 @@ int runReplies(const uint8_t* data, size_t size) {
         openScreen(screen, popups);
 
         engine::JavaBridge* bridge = engine::JavaBridge::getInstance();
+        int waits = 0;
+        int screens = 0;
         for (const Line& line : lines) {
+            if (line.name == "@step") {
+                if (waits++ < kMaxWaits)
+                    stepFrames(std::clamp(std::atoi(line.json.c_str()), 1, kMaxStepFrames));
+                continue;
+            }
+            if (!line.name.empty() && line.name[0] == '@') {
+                if (screens++ == kMaxWaits)
+                    continue;
+                popups = Popups();
+                openScreen(line.name.substr(1), popups);
+                continue;
+            }
             std::string name = line.name;
             if (!bridge->hasHandler(name)) {
                 const std::vector<std::string> names = bridge->handlerNames();
