@@ -14,9 +14,19 @@
 #include "utils/GFFileUtils.h"
 #include "utils/PetUtils.h"
 
+namespace {
+StorePurchases* gInstance = nullptr;
+}  // namespace
+
 StorePurchases* StorePurchases::getInstance() {
-    static StorePurchases* instance = new (std::nothrow) StorePurchases();
-    return instance;
+    if (gInstance == nullptr)
+        gInstance = new (std::nothrow) StorePurchases();
+    return gInstance;
+}
+
+void StorePurchases::resetInstance() {
+    delete gInstance;
+    gInstance = nullptr;
 }
 
 StorePurchases::StorePurchases() {

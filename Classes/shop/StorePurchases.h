@@ -21,6 +21,8 @@ public:
     static constexpr int kBundleGemDraws = 10;
 
     static StorePurchases* getInstance();
+    // Between runs only, while nothing holds the pointer: the next getInstance() reads the file again.
+    static void resetInstance();
     // Forgets the run's state and reads the file again (a restart).
     void reset();
 

@@ -33,6 +33,7 @@
 #include "data/ZoneLockContainer.h"
 #include "shop/BillingHelper.h"
 #include "shop/MonthlyStamp.h"
+#include "shop/StorePurchases.h"
 #include "social/Arena.h"
 #include "social/ArenaManager.h"
 #include "social/ArenaSeason.h"
@@ -75,6 +76,7 @@ void resetPlayerState() {
     FBInfo::resetInstance();
 
     BillingHelper::resetInstance();
+    StorePurchases::resetInstance();
     MonthlyStamp::resetInstance();
 
     CellsProcessController::resetInstance();
