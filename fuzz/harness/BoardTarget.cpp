@@ -8,15 +8,12 @@
 #include <string>
 
 #include "board/StageMap.h"
-#include "data/EnemyMaster.h"
 #include "data/LevelZone.h"
-#include "data/PetMaster.h"
 #include "data/StageInfoContainer.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
-#include "engine/tilemap/TileMap.h"
 #include "game/BoardBot.h"
 #include "game/StagePlay.h"
 #include "harness/FuzzTargets.h"
@@ -50,45 +47,6 @@ private:
     StageInfo info_;
 };
 
-// Being mended elsewhere: pet and enemy kinds the tables do not know and boss cells on a stage
-// without a known boss create pieces with empty records; a time stage of 0 seconds never ends.
-bool reachesKnownFault(const LevelZone::StageInfo& info) {
-    if (!refusesKnownFaults())
-        return false;
-    if ((info.objective == 9 || info.objective == 10) && info.timeseconds <= 0)
-        return true;
-    engine::TileMap* map = engine::TileMap::create(std::string("maps/") + kMapName);
-    if (map == nullptr)
-        return false;
-    const auto known = PetMaster::Instance()->get();
-    const auto gid = [](engine::TileLayer* layer, int x, int y) {
-        const uint32_t raw = layer->getTileGIDAt(engine::Vec2(x + 1.0f, y + 2.0f));
-        return raw > 0xFFFF ? 0u : raw;
-    };
-    const EnemyMasterMember boss =
-        EnemyMaster::getInstance()->getEnemyMasterMemberById(static_cast<uint16_t>(info.bossnumber));
-    for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 9; ++x) {
-            if (engine::TileLayer* pets = map->getLayer("Pets")) {
-                const uint32_t id = gid(pets, x, y);
-                if (id >= 800 && known.count(static_cast<uint16_t>(id)) == 0)
-                    return true;
-            }
-            if (engine::TileLayer* enemies = map->getLayer("Enemies")) {
-                const uint32_t id = gid(enemies, x, y);
-                if (id >= 10800 &&
-                    EnemyMaster::getInstance()->getEnemyMasterMemberById(static_cast<uint16_t>(id)).ID == 0)
-                    return true;
-            }
-            if (engine::TileLayer* objects = map->getLayer("Objects")) {
-                if (gid(objects, x, y) == 94 && (info.bossnumber <= 0 || boss.ID == 0))
-                    return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int runBoard(const uint8_t* data, size_t size) {
@@ -98,8 +56,6 @@ int runBoard(const uint8_t* data, size_t size) {
         return -1;
     const std::string description(input.substr(0, cut));
     const std::string_view map = input.substr(cut + std::char_traits<char>::length(kSeparator));
-    if (tmxReachesKnownFault(map))
-        return -1;
 
     freshEngine();
     emptyFolder(scratchWritable());
@@ -113,8 +69,6 @@ int runBoard(const uint8_t* data, size_t size) {
         return -1;
     LevelZone::StageInfo info = StageInfoContainer::getStageInfo(doc);
     info.tmx = kMapName;
-    if (reachesKnownFault(info))
-        return -1;
 
     gftest::seedGame(1);
     gftest::giveFullTeam();

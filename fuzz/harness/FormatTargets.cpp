@@ -44,10 +44,7 @@ void runBriefly(engine::Node* node) {
 }  // namespace
 
 int runTmx(const uint8_t* data, size_t size) {
-    const std::string_view text = asText(data, size);
-    if (tmxReachesKnownFault(text))
-        return -1;
-    const std::string name = placeInput("maps/fuzz.tmx", text);
+    const std::string name = placeInput("maps/fuzz.tmx", asText(data, size));
     engine::TileMap* map = engine::TileMap::create(name);
     if (map == nullptr)
         return 0;

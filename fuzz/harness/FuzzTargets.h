@@ -6,8 +6,8 @@
 
 namespace gffuzz {
 
-// One input through one harness. 0 when it ran; -1 when it was refused (libFuzzer keeps no such
-// input in its corpus): it reaches a fault that is being mended elsewhere.
+// One input through one harness. 0 when it ran; -1 when it is not of the harness's form (libFuzzer
+// keeps no such input in its corpus).
 using RunFn = int (*)(const uint8_t* data, size_t size);
 
 struct Target {

@@ -1,9 +1,6 @@
 #include "harness/FuzzWorld.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,33 +92,6 @@ std::string encryptedSave(std::string_view text) {
                : std::string();
 }
 
-bool refusesKnownFaults() {
-    static const bool refuses = [] {
-        const char* known = std::getenv("GF_FUZZ_KNOWN");
-        return known == nullptr || std::string(known) != "1";
-    }();
-    return refuses;
-}
-
-bool tmxReachesKnownFault(std::string_view text) {
-    if (!refusesKnownFaults())
-        return false;
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || doc.RootElement() == nullptr)
-        return false;
-    const tinyxml2::XMLElement* map = doc.RootElement();
-    const long long width = map->Int64Attribute("width", 0);
-    const long long height = map->Int64Attribute("height", 0);
-    const long long tileWidth = map->Int64Attribute("tilewidth", 0);
-    const long long tileHeight = map->Int64Attribute("tileheight", 0);
-    if (tileWidth > 4096 || tileHeight > 4096)
-        return true;
-    const auto overflows = [](long long count, long long each) {
-        return count > 0 && each > 0 && each > INT_MAX / count;
-    };
-    return overflows(width, tileWidth) || overflows(height, tileHeight);
-}
-
 void stepFrames(int n) {
     stepper().runFrames(n);
 }
@@ -138,28 +108,6 @@ void emptyFolder(const std::string& fullPath) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fullPath, ec))
         fs::remove_all(entry.path(), ec);
-}
-
-size_t jsonDepth(std::string_view text) {
-    size_t depth = 0;
-    size_t deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 std::string_view asText(const uint8_t* data, size_t size) {

@@ -32,20 +32,10 @@ engine::testing::FakeHttpClient& fakeHttp();
 // The text encrypted as the game encrypts its save files.
 std::string encryptedSave(std::string_view text);
 
-// Whether the harnesses refuse inputs that reach a fault being mended elsewhere: yes, unless
-// GF_FUZZ_KNOWN=1 (to reproduce the inputs kept under fuzz/known/).
-bool refusesKnownFaults();
-
-// Known, being mended elsewhere: map width × tile width overflows an int, and absurd tile sizes.
-bool tmxReachesKnownFault(std::string_view text);
-
 // Creates the folders on the way. False when the file cannot be written.
 bool writeFile(const std::string& fullPath, std::string_view bytes);
 // Every file and folder under the path goes; the folder stays.
 void emptyFolder(const std::string& fullPath);
-
-// The deepest nesting of JSON arrays and objects in the text, strings skipped.
-size_t jsonDepth(std::string_view text);
 
 std::string_view asText(const uint8_t* data, size_t size);
 

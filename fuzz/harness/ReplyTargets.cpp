@@ -39,8 +39,6 @@ namespace gffuzz {
 
 namespace {
 
-// The engine's reader of replies recurses; deeper values are a known fault being mended elsewhere.
-constexpr size_t kMaxJsonDepth = 32;
 constexpr size_t kMaxLines = 64;
 constexpr int kMaxStepFrames = 1200;  // 20 s: the download time-outs run out
 constexpr int kMaxWaits = 3;
@@ -166,10 +164,6 @@ std::vector<Line> splitLines(std::string_view input, std::string& screen) {
 int runReplies(const uint8_t* data, size_t size) {
     std::string screen;
     const std::vector<Line> lines = splitLines(asText(data, size), screen);
-    for (const Line& line : lines) {
-        if (refusesKnownFaults() && jsonDepth(line.json) > kMaxJsonDepth)
-            return -1;
-    }
     bool known = false;
     for (const char* name : kScreens)
         known = known || screen == name;

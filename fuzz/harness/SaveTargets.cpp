@@ -33,9 +33,6 @@ namespace gffuzz {
 
 namespace {
 
-// Deeper JSON is a known fault being mended elsewhere (the save-file parser recurses).
-constexpr size_t kMaxJsonDepth = 64;
-
 const char* const kSaveFiles[] = {
     "player.json",
     "map.json",
@@ -115,8 +112,6 @@ void useEveryOwner() {
 
 int runSaves(const uint8_t* data, size_t size) {
     const std::string_view text = asText(data, size);
-    if (refusesKnownFaults() && jsonDepth(text) > kMaxJsonDepth)
-        return -1;
     freshEngine();
     emptyFolder(scratchWritable());
     const std::string cipher = encryptedSave(text);
