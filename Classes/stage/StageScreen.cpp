@@ -43,6 +43,9 @@ constexpr const char* kObstacleFont = "font_obstaclecount.fnt";
 const engine::Color3B kTargetScoreColour(69, 216, 255);
 const engine::Color3B kBossHpColour(255, 26, 26);
 
+// One process-wide shake clock: a shake asked for while one runs carries on with the running one.
+float shakeElapsed = 0;
+
 engine::Scene* makeScene(LevelZone* zone, bool checkerInfo) {
     engine::Scene* scene = engine::Scene::create();
     if (scene == nullptr)
@@ -412,23 +415,26 @@ void StageScreen::blockTouch(bool block) {
     touchBlocker_.reset();
 }
 
+void StageScreen::forgetShake() {
+    shakeElapsed = 0;
+}
+
 void StageScreen::shakeScreen(int strength) {
-    // A shake asked for while one runs carries on with the running one.
     if (isScheduled(kShakeKey))
         return;
     const int s = std::max(1, strength);
     schedule(
         [this, s](float dt) {
-            shakeElapsed_ += dt;
-            const float p = shakeElapsed_ / kShakeSeconds;
+            shakeElapsed += dt;
+            const float p = shakeElapsed / kShakeSeconds;
             const float d = std::clamp(2 * p - 1, 0.0f, 1.0f);
             const float damping = 1.0f;
             // The C generator, so that shaking leaves the game's seeded draws alone.
             const float x = (static_cast<float>(std::rand() % s) - 0.5f) * (1 - d) * damping;
             const float y = (static_cast<float>(std::rand() % s) - 0.5f) * (1 - d) * damping;
             setPosition(x, y);
-            if (shakeElapsed_ >= kShakeSeconds) {
-                shakeElapsed_ = 0;
+            if (shakeElapsed >= kShakeSeconds) {
+                shakeElapsed = 0;
                 unschedule(kShakeKey);
                 setPosition(0, 0);
             }

@@ -91,6 +91,8 @@ public:
     void onGameStartedFor2Seconds();
     void playBackgroundMusic() override;
     void setEnabled(bool enabled);
+    // Between runs: the process-wide shake clock back to 0, as a screen left mid-shake may leave it.
+    static void forgetShake();
     void shakeScreen(int strength);
     void blockTouch(bool block);
 
@@ -318,5 +320,4 @@ private:
     bool leaving_ = false;  // a scene change is on its way
     bool eggPetsRead_ = false;
     bool freePetsCalled_ = false;  // a tutorial step has ended: the free pets are on their way
-    float shakeElapsed_ = 0;  // of the running shake
 };

@@ -44,6 +44,7 @@
 #include "social/MessageContainer.h"
 #include "social/MessageSendBox.h"
 #include "social/MessageTrash.h"
+#include "stage/StageScreen.h"
 #include "testing/ResetEngine.h"
 #include "ui/CSB_GF.h"
 #include "utils/DataBulletinManager.h"
@@ -114,6 +115,7 @@ void resetPlayerState() {
     GFAudio::unloadAllSound();
 
     // The stage shake draws from the C generator; its first state is seed 1.
+    StageScreen::forgetShake();
     std::srand(1);
 }
 
