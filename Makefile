@@ -30,10 +30,12 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
-# Long runs, one line each: the whole-game explorer against the chaotic Java side for hours of
-# virtual time (a report per run that finds something goes to $(BUILD)/explorer-reports).
+# The long runs, one a line; each prints its figures and fails on what it finds. The explorer plays
+# the whole game against the chaotic Java side for hours of virtual time (a report per run that finds
+# something goes to $(BUILD)/explorer-reports); the crash soak kills the host at seeded file writes.
 soak: build
 	$(BUILD)/bench/explorer_soak_bench --seeds 32 --minutes 60 --jobs 4 --reports $(BUILD)/explorer-reports
+	$(BUILD)/bench/crash_soak_bench --kills 2000 --seed 1
 
 fuzz:
 	@scripts/install-deps.sh --fuzz

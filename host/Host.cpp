@@ -48,6 +48,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kDefaultFastSeconds = 5.0;
+// The offer of more moves after a lost stage: its give-up button.
+constexpr const char* kGiveUpButton = "leaveBtn";
+constexpr int kGiveUpTouchId = 101;
 
 std::atomic<bool> g_interrupted{false};
 
@@ -260,6 +263,87 @@ struct FrameDuties {
     }
 };
 
+// --crash-after-writes: the kill a phone's system deals a game, at the moment that tells the most: after
+// the Nth completed file replacement, before the next one. Counts every replacement through the file
+// layer (saves, the key-value store, files kept aside).
+class WriteCrasher {
+public:
+    WriteCrasher(int64_t limit, const std::string& writable, std::ostream& out)
+        : limit_(limit), writable_(writable), out_(out) {
+        if (limit_ < 0)
+            return;
+        engine::FileUtils::getInstance()->setIoObserver(
+            [this](engine::FileUtils::IoEvent event, const std::string& path) { onEvent(event, path); });
+    }
+    // Last, after the application's own writes at exit: a run that wrote fewer files than the limit
+    // says how many it wrote.
+    ~WriteCrasher() {
+        if (limit_ < 0)
+            return;
+        engine::FileUtils::getInstance()->setIoObserver(nullptr);
+        out_ << "glimmerfin: " << done_ << " file writes; no crash" << std::endl;
+    }
+    WriteCrasher(const WriteCrasher&) = delete;
+    WriteCrasher& operator=(const WriteCrasher&) = delete;
+
+private:
+    void onEvent(engine::FileUtils::IoEvent event, const std::string& path) {
+        if (event != engine::FileUtils::IoEvent::Rename)
+            return;
+        if (done_ < limit_) {
+            ++done_;
+            return;
+        }
+        const std::string name = path.rfind(writable_, 0) == 0 ? path.substr(writable_.size()) : path;
+        out_ << "glimmerfin: killed after " << done_ << " file writes, before " << name
+             << " replaces its copy" << std::endl;
+        std::raise(SIGKILL);
+    }
+
+    int64_t limit_;
+    int64_t done_ = 0;
+    std::string writable_;
+    std::ostream& out_;
+};
+
+// The first node of that name in the tree that is shown (its ancestors too).
+const engine::Node* findShown(const engine::Node* node, const std::string& name) {
+    if (node == nullptr || !node->isVisible())
+        return nullptr;
+    if (node->getName() == name)
+        return node;
+    for (const engine::Node* child : node->getChildren()) {
+        if (const engine::Node* found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// --after-stage: the game runs on after the stage's end as a player who takes the result. The offer of
+// more moves (or seconds) after a loss is declined with its give-up button, so the defeat is paid.
+void playOnAfterStage(double seconds, const std::function<void()>& frame, std::ostream& out) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::testing::TouchInjector touches;
+    const double until = director->getVirtualTime() + seconds;
+    double nextTap = 0;  // a tap during the offer's entrance may go unheard: then again a second later
+    while (director->getVirtualTime() < until && !g_interrupted) {
+        engine::Scene* running = director->getRunningScene();
+        const double now = director->getVirtualTime();
+        const engine::Node* giveUp =
+            now < nextTap || director->isTransitionRunning() ? nullptr : findShown(running, kGiveUpButton);
+        if (giveUp != nullptr) {
+            nextTap = now + 1.0;
+            const engine::Vec2 at = giveUp->convertToWorldSpaceAR(engine::Vec2::ZERO);
+            char line[96];
+            std::snprintf(line, sizeof line, "touch: t=%.2f tap %g,%g (give up)", director->getVirtualTime(),
+                          static_cast<double>(at.x), static_cast<double>(at.y));
+            out << line << std::endl;
+            touches.tap(at, kGiveUpTouchId);
+        }
+        frame();
+    }
+}
+
 constexpr double kDefaultStageSeconds = 1800.0;
 
 // --play-stage: the stage instead of the splash, played in virtual time by a person or the bot.
@@ -282,6 +366,8 @@ int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream
     const double seconds = options.seconds >= 0 ? options.seconds : kDefaultStageSeconds;
     const int code =
         playStageInTerminal(stage, options.bot, static_cast<float>(seconds), in, out, frame, options.colour);
+    if (code == 0 && options.afterStage >= 0)
+        playOnAfterStage(options.afterStage, frame, out);
     char summary[96];
     std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
                   static_cast<unsigned long long>(duties.frames));
@@ -386,6 +472,8 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(assets);
     files->setWritablePath(writable);
+    // Before the profile and the launch, which write too; it outlives the application's exit writes.
+    WriteCrasher crasher(options.crashAfterWrites, writable, out);
 
     const bool virtualTime = options.fast || !options.playStage.empty();
     std::unique_ptr<engine::VirtualClock> clock;

@@ -193,6 +193,25 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
             }
         } else if (a == "--bot") {
             out.bot = true;
+        } else if (a == "--after-stage") {
+            if (!value(v))
+                return false;
+            double s = -1;
+            if (!parseNumber(v, s) || s < 0 || s > kMaxTouchTime) {
+                error = "--after-stage takes a number of seconds, 0 or more";
+                return false;
+            }
+            out.afterStage = s;
+        } else if (a == "--crash-after-writes") {
+            if (!value(v))
+                return false;
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != '\0' || n > 1000000000ull) {
+                error = "--crash-after-writes takes a whole number from 0 to 1000000000";
+                return false;
+            }
+            out.crashAfterWrites = static_cast<int64_t>(n);
         } else if (a == "--seed") {
             if (!value(v))
                 return false;
@@ -246,6 +265,10 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
     }
     if (out.bot && out.playStage.empty()) {
         error = "--bot plays a stage: give --play-stage ZONE:INDEX";
+        return false;
+    }
+    if (out.afterStage >= 0 && out.playStage.empty()) {
+        error = "--after-stage plays on after a stage: give --play-stage ZONE:INDEX";
         return false;
     }
     if (!out.playStage.empty() && (out.tapTitle || out.tapLogin || !out.touchesFile.empty())) {
@@ -325,8 +348,17 @@ std::string HostOptions::usage() {
            "does.\n"
            "                      The team is the player's: with --profile midgame, its six pets.\n"
            "  --bot               with --play-stage: the bot plays, printing each move and the result\n"
+           "  --after-stage N     with --play-stage: after the stage's end, the game runs N more seconds as\n"
+           "                      a player who takes the result: a won stage goes on to the result scene\n"
+           "                      (its drops and the team's experience are paid), a lost one is given up\n"
+           "                      at the offer of more moves (its life is paid) for the world map\n"
            "  --seed N            seed the game's random numbers, so a run repeats (default: drawn, and\n"
            "                      printed with --play-stage)\n"
+           "  --crash-after-writes N\n"
+           "                      for crash tests: the game is killed (SIGKILL, as a phone's system kills\n"
+           "                      it) once N files have been written, just before the next one would\n"
+           "                      replace its old copy; the line before says which file. A run that\n"
+           "                      writes fewer ends as usual and says how many it wrote\n"
            "  --no-color          no colour on the board (also when NO_COLOR is set); colour is used only\n"
            "                      when standard output is a terminal\n"
            "  --verbose, -v       also print the messages to and from the app (\"bridge>\" sent, "

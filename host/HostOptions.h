@@ -30,12 +30,14 @@ struct HostOptions {
     std::vector<ScriptedTouch> touches;  // read from touchesFile, in time order
     std::string playStage;               // "ZONE:INDEX": play that campaign stage instead of the game
     bool bot = false;                    // with playStage: the bot plays, not the terminal
+    double afterStage = -1;              // with playStage, >= 0: virtual seconds played on after the end
     bool seeded = false;                 // a seed was given
     uint32_t seed = 0;                   // the game's random numbers and random device
     bool offline = false;                // the simulated Java side answers as for a player never logged in
     std::string cloud;                   // the cloud folder; empty: one inside the writable folder
     bool storeDeclines = false;          // every purchase fails
     std::string profile;                 // a sample player to start from ("new", "midgame"); empty: none
+    int64_t crashAfterWrites = -1;       // >= 0: SIGKILL once that many file replacements are done
     bool verbose = false;  // bridge traffic on standard output, the game's log on standard error
     bool noColor = false;
     bool colour = false;  // colour the text board (main decides: see wantsColour)

@@ -245,4 +245,25 @@ TEST(HostStageTest, MakeRunLetsTheBotPlayAnEnemyStageWithTheMidgameTeam) {
     EXPECT_EQ(teamPetsSummoned(newRun), 0u) << joined(newRun);
 }
 
+TEST(HostStageTest, AfterTheStageAWinGoesOnToTheResultSceneAndALossIsGivenUpForTheMap) {
+    const HostRun won = runStage("--profile midgame --play-stage red4:1 --bot --seed 1 --after-stage 10");
+    ASSERT_EQ(won.exitCode, 0) << joined(won);
+    ASSERT_EQ(linesStarting(won, "result: victory").size(), 1u) << joined(won);
+    EXPECT_EQ(linesStarting(won, "scene: LevelUpScreen scene").size(), 1u) << joined(won);
+
+    // A new player's empty team loses the enemy stage; the offer of more moves is declined.
+    const HostRun lost = runStage("--play-stage red1:1 --bot --seed 1 --after-stage 10");
+    ASSERT_EQ(lost.exitCode, 0) << joined(lost);
+    ASSERT_EQ(linesStarting(lost, "result: defeat").size(), 1u) << joined(lost);
+    const std::vector<std::string> giveUp = linesStarting(lost, "touch: ");
+    ASSERT_EQ(giveUp.size(), 1u) << joined(lost);
+    EXPECT_NE(giveUp[0].find("(give up)"), std::string::npos) << giveUp[0];
+    EXPECT_EQ(linesStarting(lost, "scene: WorldMap scene").size(), 1u) << joined(lost);
+
+    // Without it the host ends with the stage.
+    const HostRun plain = runStage("--play-stage red1:1 --bot --seed 1");
+    EXPECT_TRUE(linesStarting(plain, "touch: ").empty()) << joined(plain);
+    EXPECT_TRUE(linesStarting(plain, "scene: WorldMap scene").empty()) << joined(plain);
+}
+
 }  // namespace

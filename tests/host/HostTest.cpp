@@ -1,6 +1,7 @@
 // The host program as `make run` starts it: its exit code and what it prints.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,8 @@ TEST(HostTest, HelpSaysEveryOptionAndBadOptionsExitTwo) {
                                "--no-color",
                                "NO_COLOR",
                                "--verbose",
+                               "--after-stage N",
+                               "--crash-after-writes N",
                                "glimmerfin.log"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 
@@ -125,7 +128,9 @@ TEST(HostTest, HelpSaysEveryOptionAndBadOptionsExitTwo) {
          {"--bogus", "--frame 640", "--frame 0x960", "--seconds -1", "--assets", "--fresh --writable /tmp",
           "--fresh --time-server http://example.com/", "--touches",
           "--fresh --touches /nonexistent/touches.txt", "--profile", "--profile old", "--cloud",
-          "--offline --cloud /tmp", "--offline --profile midgame", "--tap-title --tap-login"})
+          "--offline --cloud /tmp", "--offline --profile midgame", "--tap-title --tap-login",
+          "--fresh --after-stage 5", "--fresh --play-stage red1:1 --after-stage -1", "--crash-after-writes",
+          "--fresh --crash-after-writes -1", "--fresh --crash-after-writes 2x"})
         EXPECT_EQ(runGlimmerfin(bad).exitCode, 2) << bad;
 }
 
@@ -217,6 +222,29 @@ TEST(HostTest, ASecondWritableFolderWithTheSameCloudRestoresThePlayerAsANewPhone
     for (const char* file : {"team.json", "petbox.json", "player.json"})
         EXPECT_EQ(readSave(second.file(file)), readSave(first.file(file))) << file;
     EXPECT_NE(readSave(second.file("team.json")).find("\"ID\":922"), std::string::npos);
+}
+
+TEST(HostTest, ACrashAfterWritesKillsTheGameJustBeforeTheNextFileReplacesItsCopy) {
+    engine::testing::TempDir whole("gf-host-writes");
+    const HostRun all = runOnAssets("--writable '" + whole.path() + "' --fast --seconds 3 --crash-after-writes 1000");
+    ASSERT_EQ(all.exitCode, 0) << joined(all);
+    ASSERT_FALSE(all.lines.empty());
+    const std::string last = all.lines.back();
+    long writes = -1;
+    ASSERT_EQ(std::sscanf(last.c_str(), "glimmerfin: %ld file writes; no crash", &writes), 1) << last;
+    ASSERT_GT(writes, 3) << joined(all);
+
+    engine::testing::TempDir dir("gf-host-crash");
+    const HostRun cut = runOnAssets("--writable '" + dir.path() + "' --fast --seconds 3 --crash-after-writes 3");
+    EXPECT_NE(cut.exitCode, 0) << joined(cut);
+    const int killed = find(cut, "glimmerfin: killed after 3 file writes, before ");
+    ASSERT_GE(killed, 0) << joined(cut);
+    EXPECT_EQ(find(cut, "glimmerfin: 3.00 s of game time"), -1) << "no end of its own\n" << joined(cut);
+    const std::string& line = cut.lines[static_cast<size_t>(killed)];
+    const std::string prefix = "glimmerfin: killed after 3 file writes, before ";
+    const std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+    // Written in full beside its old copy, never renamed over it.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + name + ".tmp")) << name;
 }
 
 TEST(HostTest, AScriptedTouchListReachesTheGameAtItsTimes) {
