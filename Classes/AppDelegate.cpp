@@ -156,16 +156,20 @@ void AppDelegate::initVars() {
     menuState = 1;
 
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    if (store->getBoolForKey(kGameStartKey, false)) {
+    const bool stageLeftRunning = store->getBoolForKey(kGameStartKey, false);
+    // The flag goes before the charge: a kill between the two files loses the charge, never takes it
+    // twice.
+    store->setBoolForKey(kGameStartKey, false);
+    if (stageLeftRunning) {
         // The last run ended inside a stage: that stage costs its life now.
         PlayerInfo* player = PlayerInfo::getInstance();
         if (player->getNumOfLives() == static_cast<unsigned>(TimeCounter::kFullLives))
             store->setIntegerForKey(kTimeLeftKey, TimeCounter::kSecondsPerLife);
+        store->flush();
         player->deductLive();
         player->savePlayerInfo();
     }
-    store->setBoolForKey(kGameStartKey, false);
-    store->flush();  // the charge above is paid once, even if this run is killed at once
+    store->flush();
 
     // Saved from a table that was not read, every owned pet would lose its kind's values.
     if (PetMaster::Instance()->isLoaded())

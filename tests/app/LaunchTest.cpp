@@ -15,6 +15,7 @@
 #include "ShellFixture.h"
 #include "data/PetBox.h"
 #include "data/PetMaster.h"
+#include "data/ShopPet.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
+#include "testing/CrashPoints.h"
 #include "testing/HeadlessApp.h"
 #include "testing/LogCapture.h"
 #include "testing/ScriptedJavaSide.h"
@@ -180,6 +182,31 @@ INSTANTIATE_TEST_SUITE_P(Starts, LaunchPenaltyTest,
                                            PenaltyCase{"NoLives", true, 0, 0, 77, true},
                                            PenaltyCase{"NoStageRunning", false, 5, 5, 77, false}),
                          [](const ::testing::TestParamInfo<PenaltyCase>& info) { return info.param.name; });
+
+TEST_F(LaunchTest, AKillWhileTheLaunchTakesTheLifeOfAStageLeftRunningNeverLetsTheNextLaunchTakeItAgain) {
+    writeSave("player.json",
+              R"({"entry":[{"Lives":3,"Hearts":5,"Gems":10,"Beans":100,"Petboxrows":4,"Avatar":1}]})");
+    store()->reset();  // backed by the file
+    store()->setBoolForKey("gamestart", true);
+    store()->flush();
+    // As a new process starts: the records from the files, the day's shop drawn afresh.
+    const auto fromTheFiles = [this] {
+        store()->reset();
+        PlayerInfo::getInstance()->loadPlayerInfo();
+        ShopPet::resetInstance();
+    };
+    const int moments = engine::testing::forEachCrashPoint(
+        writablePath(), fromTheFiles, [this] { app_.initVars(); },
+        [&](int writes) {
+            fromTheFiles();
+            app_.initVars();  // the next launch
+            const unsigned lives = PlayerInfo::getInstance()->getNumOfLives();
+            EXPECT_TRUE(lives == 2 || lives == 3)
+                << lives << " lives after a kill after " << writes << " writes";
+        });
+    EXPECT_GT(moments, 2);
+    ShopPet::resetInstance();
+}
 
 // ---------------------------------------------------------------- order before the first frame
 
