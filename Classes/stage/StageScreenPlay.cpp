@@ -669,10 +669,12 @@ void StageScreen::runDefeatedAnimation() {
     PlayerInfo* player = PlayerInfo::getInstance();
     if (player->getNumOfLives() == static_cast<unsigned>(kFullLives))
         store()->setIntegerForKey(kTimeLeftKey, kSecondsPerLife);
-    player->deductLive();
-    player->savePlayerInfo();
+    // The flag goes before the life: a kill between the two files loses the charge, while the other
+    // order would leave the next launch to take the life a second time.
     store()->setBoolForKey(kGameStartKey, false);
     store()->flush();
+    player->deductLive();
+    player->savePlayerInfo();
     if (headerBar_ != nullptr)
         headerBar_->startLifeCounter();
 }

@@ -8,10 +8,12 @@
 #include <array>
 #include <memory>
 
+#include "AppDelegate.h"
 #include "PlayerInfo.h"
 #include "board/GridCellNode.h"
 #include "board/StageMap.h"
 #include "data/LevelZoneContainer.h"
+#include "data/ShopPet.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "game/StagePlay.h"
 #include "stage/StageScreen.h"
+#include "testing/CrashPoints.h"
 #include "testing/EngineTest.h"
 #include "testing/TouchInjector.h"
 
@@ -181,6 +184,35 @@ TEST_F(StageScreenTest, AStageLostAfterTheFirstMoveCostsALife) {
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
     EXPECT_EQ(store->getIntegerForKey(StageScreen::kTimeLeftKey), 1800);
     EXPECT_FALSE(store->getBoolForKey(StageScreen::kGameStartKey, true));
+}
+
+TEST_F(StageScreenTest, AKillWhileTheDefeatIsPaidNeverLetsTheNextLaunchTakeTheLifeAgain) {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    store->reset();  // backed by the file
+    StageScreen* screen = open("prologue1", 0);
+    ASSERT_NE(screen, nullptr);
+    PlayerInfo* player = PlayerInfo::getInstance();
+    const unsigned lives = player->getNumOfLives();
+    player->savePlayerInfo();
+    screen->onGameStart();
+    for (int i = 0; i < 20; ++i)
+        screen->afterPlayerMove();
+    screen->getStageMap()->gameOver();
+    ASSERT_TRUE(runUntil([screen] { return screen->isGameEnded(); }, 5));
+
+    const auto fromTheFiles = [&] {
+        store->reset();
+        player->loadPlayerInfo();
+    };
+    const int moments = engine::testing::forEachCrashPoint(
+        writablePath(), fromTheFiles, [screen] { screen->onPauseLeaveBtnClicked(); },
+        [&](int writes) {
+            fromTheFiles();
+            AppDelegate().initVars();  // the next launch
+            EXPECT_GE(player->getNumOfLives() + 1, lives) << "a kill after " << writes << " writes";
+        });
+    EXPECT_GT(moments, 1);
+    ShopPet::resetInstance();
 }
 
 TEST_F(StageScreenTest, AKillRightAfterAFlagIsSetStillFindsItInTheFile) {
