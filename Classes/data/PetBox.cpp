@@ -1,9 +1,12 @@
 #include "data/PetBox.h"
 
+#include <set>
+
 #include "Cheat.h"
 #include "PlayerInfo.h"
 #include "data/PetMaster.h"
 #include "data/PetTrait.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -12,7 +15,40 @@
 
 namespace {
 PetBox* gInstance = nullptr;
+
+// A pet's record without its place number, which a renumbering changes.
+std::string recordKey(const PetMember& pet) {
+    engine::ValueMap record = pet.getValueMap();
+    record.erase("PetBoxIndex");
+    return engine::json::toText(engine::Value(std::move(record)));
 }
+
+std::vector<std::string> recordKeys(const std::vector<PetMember>& pets) {
+    std::vector<std::string> keys;
+    keys.reserve(pets.size());
+    for (const PetMember& pet : pets)
+        keys.push_back(recordKey(pet));
+    return keys;
+}
+
+// `now` and, after it, every pet of `before` that `now` does not hold (as many times as it is missing).
+std::vector<PetMember> withEveryPetOf(const std::vector<PetMember>& now,
+                                      const std::vector<PetMember>& before) {
+    std::multiset<std::string> held;
+    for (const PetMember& pet : now)
+        held.insert(recordKey(pet));
+    std::vector<PetMember> both = now;
+    for (const PetMember& pet : before) {
+        const auto it = held.find(recordKey(pet));
+        if (it != held.end())
+            held.erase(it);
+        else
+            both.push_back(pet);
+    }
+    return both;
+}
+
+}  // namespace
 
 PetBox* PetBox::getInstance() {
     if (gInstance == nullptr)
@@ -59,6 +95,7 @@ void PetBox::loadPetArr() {
     if (cheat.master && cheat.petBoxLoad)
         copyMasterPetsToPetBox();
     std::vector<PetMember> pets = PetUtils::getPetArrFromFile(kPetBoxFile);
+    savedBox_ = pets;
     pets = syncPetTraitToPetArray(pets, kSyncPetBoxKey);
     engine::KeyValueStore::getInstance()->setStringForKey(kSyncPetBoxKey, kTraitTableVersion);
     {
@@ -71,6 +108,7 @@ void PetBox::loadPetArr() {
 
 void PetBox::loadPetTeam() {
     std::vector<PetMember> team = PetUtils::getPetArrFromFile(kTeamFile);
+    savedTeam_ = team;
     team = syncPetTraitToPetArray(team, kSyncTeamKey);
     engine::KeyValueStore::getInstance()->setStringForKey(kSyncTeamKey, kTraitTableVersion);
     {
@@ -98,6 +136,8 @@ bool PetBox::saveArr(const char* file, const char* what, const std::vector<PetMe
     const bool ok = GFFileUtils::getInstance()->writeJsonToFile(file, doc, true);
     if (!ok)
         engine::log("PetBox::%s() Error: %s was not written", what, file);
+    else
+        (file == kTeamFile ? savedTeam_ : savedBox_) = pets;
     return ok;
 }
 
@@ -109,9 +149,21 @@ bool PetBox::saveTeam() {
 }
 
 bool PetBox::save() {
-    const bool box = savePetBox();
-    const bool team = saveTeam();
-    return box && team;
+    std::vector<PetMember> box;
+    bool teamChanged = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        box = petArr_;
+        teamChanged = recordKeys(teamArr_) != recordKeys(savedTeam_);
+    }
+    if (teamChanged) {
+        const std::vector<PetMember> both = withEveryPetOf(box, savedBox_);
+        if (recordKeys(both) != recordKeys(savedBox_) && !saveArr(kPetBoxFile, "save", both))
+            return false;
+        if (!saveTeam())
+            return false;
+    }
+    return savePetBox();
 }
 
 bool PetBox::clear() {

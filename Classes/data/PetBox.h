@@ -75,6 +75,10 @@ public:
 
     bool savePetBox();
     bool saveTeam();
+    // Both files. When the team changed too, a pet may have moved between them or been eaten in the
+    // box for a team pet's credit: the box is written first with every pet it held or holds, then the
+    // team, then the box as it is, so whatever write a kill follows, no pet is out of both files and
+    // an eaten one goes only after its credit (a kill may leave a pet in both).
     bool save();
 
     engine::ValueMap getValueMapOfPetMember(const PetMember& pet) const { return pet.getValueMap(); }
@@ -110,5 +114,8 @@ private:
     std::vector<PetMember> petArr_;
     std::vector<PetMember> teamArr_;
     std::vector<PetMember> stageTeamArr_;
+    // What the two files hold, as this process last read or wrote them.
+    std::vector<PetMember> savedBox_;
+    std::vector<PetMember> savedTeam_;
     mutable std::mutex mutex_;
 };

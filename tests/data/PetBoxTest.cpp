@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "data/PetMaster.h"
 #include "engine/base/Json.h"
 #include "engine/platform/KeyValueStore.h"
+#include "testing/CrashPoints.h"
 #include "utils/GFJson.h"
 #include "utils/PetUtils.h"
 
@@ -101,6 +104,73 @@ TEST_F(PetBoxTest, OutOfTheTeamToTheEndOfTheBox) {
     box->removePetFromTeam(9);
     EXPECT_EQ(box->petArrSize(), 5u);
     EXPECT_EQ(box->getTeamMember(2).getPetBoxIndex(), -3);
+}
+
+// A change between the box and the team is two files: whatever write a kill follows, every pet is in
+// one of them, and a pet eaten in the box for a team pet's boost is gone only with the boost saved.
+TEST_F(PetBoxTest, AKillBetweenTheBoxAndTheTeamFilesNeverLosesAPetOrAPaidBoost) {
+    PetBox* box = PetBox::getInstance();
+    for (unsigned short id : {900, 909, 912, 901, 935})
+        box->addToPetBox(pet(id));
+    box->addPetToTeam(3);  // 901 into the red slot
+    box->addPetToTeam(3);  // 935 into the yellow slot
+    ASSERT_TRUE(box->save());
+    const auto saved = [] {
+        std::vector<PetMember> all = PetUtils::getPetArrFromFile(PetBox::kPetBoxFile);
+        for (const PetMember& p : PetUtils::getPetArrFromFile(PetBox::kTeamFile)) {
+            if (p.isValid())
+                all.push_back(p);
+        }
+        return all;
+    };
+    const auto count = [](const std::vector<PetMember>& pets, int id) {
+        return std::count_if(pets.begin(), pets.end(),
+                             [id](const PetMember& p) { return p.getPetID() == id; });
+    };
+
+    struct Change {
+        const char* name;
+        int eaten;  // the kind that may go, for the boost of the red team pet
+        std::function<void()> act;
+    };
+    const Change changes[] = {{"a box pet swaps with the team pet of its colour", 0,
+                               [box] {
+                                   box->addPetToTeam(0);  // 900 in, 901 out
+                                   box->save();
+                               }},
+                              {"a team pet goes to the box", 0,
+                               [box] {
+                                   box->removePetFromTeam(2);
+                                   box->save();
+                               }},
+                              {"a team pet eats a box pet", 909, [box] {
+                                   PetMember fodder = box->getPetArr()[1];  // 909
+                                   box->releaseFromPetBox(fodder);
+                                   PetMember target = box->getTeamMember(0);
+                                   target.eatGems(fodder.getAsFeedGems());
+                                   box->updatePetData(target);
+                                   box->save();
+                               }}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::vector<PetMember> before = saved();
+        const uint32_t boost = box->getTeamMember(0).CardCurrent;
+        engine::testing::forEachCrashPoint(
+            writablePath(), [] {}, change.act,
+            [&](int writes) {
+                const std::vector<PetMember> after = saved();
+                for (const PetMember& p : before) {
+                    const int id = p.getPetID();
+                    if (id == change.eaten && count(after, id) < count(before, id)) {
+                        EXPECT_GT(PetUtils::getPetArrFromFile(PetBox::kTeamFile)[0].CardCurrent, boost)
+                            << "eaten without the boost, after a kill after " << writes << " writes";
+                    } else {
+                        EXPECT_GE(count(after, id), count(before, id))
+                            << "pet " << id << " lost, after a kill after " << writes << " writes";
+                    }
+                }
+            });
+    }
 }
 
 TEST_F(PetBoxTest, ReleaseRenumbersAndCopiesKeepNamingTheirPet) {
