@@ -268,7 +268,6 @@ void PetEvolveUI::evolve() {
     // The show that follows takes no touch anywhere on the screen.
     if (petDetail_ != nullptr)
         petDetail_->disableMenu();
-    player->savePlayerInfo();
 
     PetMember evolved = master->getStageUpPet(*pet_);
     evolved.randomTrait();
@@ -278,7 +277,9 @@ void PetEvolveUI::evolve() {
             box->releaseFromPetBox(material);
     }
     box->updatePetData(evolved);
+    // The evolved pet is saved before its price, so no crash leaves the player with the charge alone.
     box->save();
+    player->savePlayerInfo();
     evolvedPet_ = std::make_shared<PetMember>(evolved);
     if (wasLeader)
         PetLeader::Instance()->SetLeader(std::make_shared<PetMember>(evolved), true);

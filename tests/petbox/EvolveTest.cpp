@@ -14,7 +14,9 @@
 #include "petbox/PetBoxScreen.h"
 #include "petbox/PetBoxScreenItem.h"
 #include "petbox/PetEvolveUI.h"
+#include "testing/CrashPoints.h"
 #include "ui/ButtonQM.h"
+#include "utils/PetUtils.h"
 
 namespace {
 
@@ -126,6 +128,49 @@ TEST_F(EvolveTest, ATeamLeaderEvolvesWithAFreshTraitAndStaysTheLeader) {
     player()->loadPlayerInfo();
     EXPECT_EQ(player()->getNumOfBeans(), 90u);
 }
+
+class EvolveKillTest : public EvolveTest, public ::testing::WithParamInterface<PetDetail::Mode> {};
+
+TEST_P(EvolveKillTest, AKillDuringAnEvolutionNeverTakesTheBeansOrTheMaterialsWithoutTheEvolvedPet) {
+    const bool team = GetParam() == PetDetail::ModePetTeam;
+    if (team)
+        putInTeam({900});
+    else
+        box()->addPetToPetBoxById(900);
+    box()->addPetToPetBoxById(1147);  // the material of 900
+    setBeans(100);
+    box()->save();
+    player()->savePlayerInfo();
+    PetEvolveUI* panel = openPanel(team ? box()->getTeamMember(0) : box()->getPetArr()[0], GetParam());
+    ASSERT_NE(panel, nullptr);
+    const auto saved = [](int id) {
+        int n = 0;
+        for (const char* file : {PetBox::kPetBoxFile, PetBox::kTeamFile}) {
+            for (const PetMember& pet : PetUtils::getPetArrFromFile(file))
+                n += pet.getPetID() == id;
+        }
+        return n;
+    };
+    bool evolved = false;  // at the last moment: after the whole evolution
+    engine::testing::forEachCrashPoint(
+        writablePath(), [] { player()->loadPlayerInfo(); }, [&] { tapNode(panel->getStageUpButton()); },
+        [&](int writes) {
+            player()->loadPlayerInfo();
+            evolved = saved(901) == 1 && player()->getNumOfBeans() == 90;
+            if (player()->getNumOfBeans() < 100 || saved(1147) == 0) {
+                EXPECT_EQ(saved(901), 1)
+                    << "paid without the evolution, after a kill after " << writes << " writes";
+            }
+            EXPECT_EQ(saved(900) + saved(901), 1) << "after a kill after " << writes << " writes";
+        });
+    EXPECT_TRUE(evolved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pets, EvolveKillTest,
+                         ::testing::Values(PetDetail::ModePetTeam, PetDetail::ModePetBox),
+                         [](const ::testing::TestParamInfo<PetDetail::Mode>& info) {
+                             return info.param == PetDetail::ModePetTeam ? "OfTheTeam" : "OfTheBox";
+                         });
 
 TEST_F(EvolveTest, TheBeansMustCoverThePrice) {
     const struct {
