@@ -330,11 +330,13 @@ bool MonthlyStamp::obtainAndSaveMonthlyStampOnDay(int d) {
     else
         engine::log("MonthlyStamp::obtainAndSaveMonthlyStampOnDay() WARN: no trusted date; last date kept");
 
-    saveJson();
+    // The reward before the day's mark: a crash between the two files leaves the day to collect
+    // again, never marked without its reward.
     if (stamp->bonustype == DailyStamp::PET)
         PetBox::getInstance()->savePetBox();
     else
         PlayerInfo::getInstance()->savePlayerInfo();
+    saveJson();
     UIReflect(d);
     return true;
 }
@@ -387,13 +389,16 @@ bool MonthlyStamp::buyAndSaveMonthlyStampOnDay(int d) {
         engine::log("MonthlyStamp::buyAndSaveMonthlyStampOnDay() Error: %d gems refused for day %d", price,
                     d);
 
-    // The rewards are saved before the price (the pet box, then the calendar, then the player
-    // record), so no crash leaves the player with the charge alone.
-    if (PetBox::getInstance()->savePetBox() && saveJson())
+    // The pets first, then the player record (the beans and gems of the rewards with the price), then
+    // the days' marks: no crash leaves the player with the charge alone, nor a day marked without its
+    // rewards.
+    if (PetBox::getInstance()->savePetBox()) {
         player->savePlayerInfo();
-    else
+        saveJson();
+    } else {
         engine::log("MonthlyStamp::buyAndSaveMonthlyStampOnDay() Error: day %d not saved; nor is its price",
                     d);
+    }
     UIReflect(d);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "CalendarFixture.h"
 #include "data/PetMember.h"
 #include "engine/events/Event.h"
+#include "testing/CrashPoints.h"
 #include "testing/LogCapture.h"
 #include "utils/GFFileUtils.h"
 #include "utils/PetUtils.h"
@@ -252,6 +253,56 @@ TEST_F(MonthlyStampTest, AMissedPetDayWhoseLaterSavesNeverLandLeavesThePetNotThe
         const bool charged = gems() == 0;
         const bool credited = savedPetCount() > pets;
         EXPECT_TRUE(credited || !charged) << "charged " << charged << ", credited " << credited;
+    }
+}
+
+TEST_F(MonthlyStampTest, AKillAsADayIsCollectedOrBoughtNeverLeavesItMarkedWithoutItsReward) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    struct Case {
+        const char* what;
+        int today;
+        int day;
+        bool buy;
+        unsigned beans;  // the reward's beans
+        size_t pets;     // the reward's pets
+    };
+    const Case cases[] = {
+        {"today's beans", 5, 5, false, 50, 0},
+        {"today's pet", 28, 28, false, 0, 1},
+        {"a week bought on its seventh day, days 9 and 12 missed", 20, 14, true, 90 + 120, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(model()->restoreFromValueMap(monthOf(31)));
+        for (int d = 1; d < c.day; ++d) {
+            if (d != 9 && d != 12)
+                markGot(d);
+        }
+        ASSERT_TRUE(model()->saveJson());
+        setFunds(10, 0);
+        player->savePlayerInfo();
+        PetBox::getInstance()->savePetBox();
+        const size_t pets = savedPetCount();
+        const auto fromTheFiles = [&] {
+            model()->reset();
+            setToday(2030, 1, c.today);
+            player->loadPlayerInfo();
+        };
+        engine::testing::forEachCrashPoint(
+            writablePath(), fromTheFiles,
+            [&] {
+                if (c.buy)
+                    model()->buyAndSaveMonthlyStampOnDay(c.day);
+                else
+                    model()->obtainAndSaveMonthlyStampOnDay(c.day);
+            },
+            [&](int writes) {
+                fromTheFiles();
+                if (!model()->getDailyStamp(c.day)->got)
+                    return;
+                EXPECT_GE(beans(), c.beans) << "after a kill after " << writes << " writes";
+                EXPECT_GE(savedPetCount(), pets + c.pets) << "after a kill after " << writes << " writes";
+            });
     }
 }
 
