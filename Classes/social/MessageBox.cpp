@@ -307,9 +307,9 @@ bool MessageBox::replyAllTypeMessage(std::shared_ptr<Message> message) {
     // Out of the inbox at once: an inbox kept by a failed download must not offer it a second time.
     answered_.insert(message->objectId);
     container_->erase(listed);
-    saveJson();
-    trash->saveMessage(message, true);
 
+    // The reward (or the answer) is saved before the inbox that no longer lists the message: a crash
+    // between the files leaves it to answer again, never gone without what it gave.
     const Action action = message->messageType;
     switch (message->getType()) {
         case Kind::FriendPetBean:
@@ -339,6 +339,8 @@ bool MessageBox::replyAllTypeMessage(std::shared_ptr<Message> message) {
         default:
             break;
     }
+    saveJson();
+    trash->saveMessage(message, true);
     setNewMessageCount(getNewMessageCount() - 1);
     return true;
 }

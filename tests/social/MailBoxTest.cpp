@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerInfo.h"
@@ -17,6 +20,7 @@
 #include "social/MessageObject.h"
 #include "social/MessageSendBox.h"
 #include "social/MessageTrash.h"
+#include "testing/CrashPoints.h"
 
 namespace {
 
@@ -225,6 +229,40 @@ TEST_F(MailBoxTest, GiftsAreCreditedOnceEach) {
     EXPECT_EQ(ids(*trash_), (std::vector<std::string>{"f1", "g1", "k1", "l1", "p1"}));
     EXPECT_TRUE(inbox_->getContainer()->empty());
     EXPECT_NE(readSaveText("player.json").find("\"Beans\":375"), std::string::npos);
+}
+
+TEST_F(MailBoxTest, AKillAsAMessageIsAnsweredNeverDropsItFromTheInboxWithoutItsReward) {
+    seedInbox({Value(mail("l1", "u2", "life", "response")),
+               Value(mail("g1", "Glimmerfin", "glimmerfin_gift", "response", kNow, "me1", 50)),
+               Value(mail("r1", "u3", "life", "request"))});
+    inbox_->filterContent();
+    const auto player = [this] {
+        rapidjson::Document doc = readSave("player.json");
+        return std::make_pair(doc["entry"][0]["Lives"].GetInt(), doc["entry"][0]["Beans"].GetInt());
+    };
+    const struct {
+        const char* id;
+        std::function<bool()> rewarded;
+    } cases[] = {
+        {"l1", [&] { return player().first == 4; }},
+        {"g1", [&] { return player().second == 150; }},
+        {"r1",
+         [this] {
+             return readSaveText("messagesendbox.json").find(R"("toUserID":"u3")") != std::string::npos;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::shared_ptr<Message> message = listed(c.id);
+        engine::testing::forEachCrashPoint(
+            writablePath(), [] {}, [&] { inbox_->replyAllTypeMessage(message); },
+            [&](int writes) {
+                const bool listedStill =
+                    readSaveText("messagebox.json").find(std::string("\"objectId\":\"") + c.id + "\"") !=
+                    std::string::npos;
+                EXPECT_TRUE(listedStill || c.rewarded()) << "after a kill after " << writes << " writes";
+            });
+    }
 }
 
 TEST_F(MailBoxTest, MailThatFailsTheChecksIsNeverCredited) {
