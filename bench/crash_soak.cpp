@@ -120,7 +120,8 @@ struct Tally {
 
 class Soak {
 public:
-    explicit Soak(const Options& options) : o_(options), rng_(options.seed), all_(scenarios()) {
+    explicit Soak(const Options& options)
+        : o_(options), rng_(options.seed), all_(scenarios(worthlessFodder(options.assets))) {
         for (const Scenario& s : all_)
             totalWeight_ += s.weight;
     }

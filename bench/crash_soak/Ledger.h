@@ -4,6 +4,7 @@
 // is there too, or as what the action itself gives away; a collected calendar day and an answered
 // message have their rewards; a stage costs at most one life however often the game dies around it.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Allowance {
     bool consumesPets = false;  // pets may be eaten or evolved away, against a credit
     int releases = 0;           // pets that may go with nothing in return
     int lives = 0;              // lives that stages may cost
+    std::set<int> worthless;    // with consumesPets: kinds worth nothing as fodder, eaten for nothing
 };
 
 namespace detail {
@@ -111,7 +113,9 @@ inline std::vector<std::string> findLosses(const SaveSnapshot& b, const SaveSnap
     for (const auto& [kind, before] : b.pets) {
         const auto it = a.pets.find(kind);
         const size_t left = it == a.pets.end() ? 0 : it->second.size();
-        if (left < before.size()) {
+        if (left < before.size() && allow.consumesPets && allow.worthless.count(kind) != 0) {
+            continue;
+        } else if (left < before.size()) {
             gone += static_cast<int64_t>(before.size() - left);
             goneKinds += (goneKinds.empty() ? "" : ", ") + std::to_string(kind) + " x" +
                          std::to_string(before.size() - left);

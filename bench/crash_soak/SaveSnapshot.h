@@ -213,6 +213,26 @@ inline void readInbox(const rapidjson::Value& doc, SaveSnapshot& s) {
 
 }  // namespace detail
 
+// The kinds of the asset folder's pet table that are worth nothing as fodder (no "Feedmultiplier").
+inline std::set<int> worthlessFodder(const std::string& assets) {
+    std::set<int> kinds;
+    std::string bytes;
+    std::string why;
+    rapidjson::Document doc;
+    if (!detail::readBytes(assets + "/databases/master.json", bytes) ||
+        !detail::parseSave(bytes, true, doc, why))
+        return kinds;
+    const rapidjson::Value* entry = detail::entryOf(doc);
+    if (entry == nullptr || !entry->IsArray())
+        return kinds;
+    for (const auto& kind : entry->GetArray()) {
+        const auto it = kind.IsObject() ? kind.FindMember("Feedmultiplier") : kind.MemberEnd();
+        if (!kind.IsObject() || it == kind.MemberEnd() || !it->value.IsNumber() || it->value.GetDouble() <= 0)
+            kinds.insert(static_cast<int>(detail::intOf(kind, "ID")));
+    }
+    return kinds;
+}
+
 // Every "*.json" of the folder must read as the game reads it: the simulated phone's own files and the
 // key-value store as plain JSON, everything else encrypted (the cloud's copy of the game's aggregate
 // too). "*.tmp" (a write the kill cut short before its rename) and the game's log are no save files.

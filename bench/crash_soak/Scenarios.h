@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,8 @@ inline Plan launchPlan() {
     return Plan{{"--fast", "--seconds", "8", "--tap-title"}, ""};
 }
 
-inline std::vector<Scenario> scenarios() {
+// `worthless`: the pet kinds a boost eats for nothing.
+inline std::vector<Scenario> scenarios(const std::set<int>& worthless) {
     using namespace detail;
     Allowance pays;
     pays.pays = true;
@@ -110,6 +112,7 @@ inline std::vector<Scenario> scenarios() {
     release.releases = 1;
     Allowance boost;
     boost.consumesPets = true;
+    boost.worthless = worthless;
     Allowance evolve;
     evolve.pays = evolve.consumesPets = true;
 
