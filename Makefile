@@ -4,9 +4,9 @@ BUILD  := build/$(PRESET)
 # The splash, the title, the login tap (the sample person of the simulated phone) and the world map
 # online.
 RUN_ARGS ?= --fresh --fast --seconds 8 --tap-login
-# Then an enemy stage of the zone the mid-game sample player has reached, played by the bot with that
+# Then an enemy stage of the zone the mid-game sample player has reached, won by the bot with that
 # player's team.
-STAGE_ARGS ?= --fresh --profile midgame --play-stage red4:1 --bot --seed 1
+STAGE_ARGS ?= --fresh --profile midgame --play-stage red4:1 --bot --seed 3
 
 # Seconds each fuzz target runs in `make fuzz` (CI runs a minute each).
 FUZZ_SECONDS ?= 1800

@@ -246,7 +246,7 @@ TEST(HostStageTest, MakeRunLetsTheBotPlayAnEnemyStageWithTheMidgameTeam) {
 }
 
 TEST(HostStageTest, AfterTheStageAWinGoesOnToTheResultSceneAndALossIsGivenUpForTheMap) {
-    const HostRun won = runStage("--profile midgame --play-stage red4:1 --bot --seed 1 --after-stage 10");
+    const HostRun won = runStage("--profile midgame --play-stage red4:1 --bot --seed 3 --after-stage 10");
     ASSERT_EQ(won.exitCode, 0) << joined(won);
     ASSERT_EQ(linesStarting(won, "result: victory").size(), 1u) << joined(won);
     EXPECT_EQ(linesStarting(won, "scene: LevelUpScreen scene").size(), 1u) << joined(won);
