@@ -161,6 +161,12 @@ void Settings::connectFB() {
     saveJson();
 }
 
+void Settings::cancelConnectFB() {
+    fbConnected_ = false;
+    clearFacebookIdentity();
+    saveJson();
+}
+
 void Settings::disconnectFB() {
     fbConnected_ = false;
     clearFacebookIdentity();

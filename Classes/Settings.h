@@ -31,6 +31,8 @@ public:
     void setStarterPickerd();
     // After a login: the login flag set and saved, so that no later reload clears the identity.
     void connectFB();
+    // A login that did not complete: the login flag off and the identity forgotten, nothing else.
+    void cancelConnectFB();
     // The settings part of clearing the game data: logged out, starter, first-time tutorial and
     // villain flags off; music, sound and notifications stay.
     void disconnectFB();

@@ -21,6 +21,7 @@ constexpr const char* kTimeoutKey = "FacebookLogin::answerTimeout";
 struct FacebookLogin::Attempt {
     Done done;
     bool settled = false;
+    bool awaitingCloud = false;  // logged in, the cloud save asked for
     bool finish(bool loggedIn) {
         if (settled)
             return false;
@@ -50,8 +51,15 @@ void FacebookLogin::armTimeout(engine::Node* target, const std::shared_ptr<Attem
     // Re-arming restarts the wait for the next answer.
     target->scheduleOnce(
         [attempt](float) {
-            if (!attempt->settled)
-                engine::logLine("FacebookLogin: no answer came in time; the login failed");
+            if (attempt->settled)
+                return;
+            engine::logLine("FacebookLogin: no answer came in time; the login failed");
+            // Left connected without the player's cloud save, the next world map would upload this
+            // phone's progress over it.
+            if (attempt->awaitingCloud) {
+                Settings::getInstance()->cancelConnectFB();
+                ParseHelper::logoutFacebook();
+            }
             attempt->finish(false);
         },
         kAnswerTimeout, kTimeoutKey);
@@ -86,6 +94,7 @@ void FacebookLogin::onLogin(engine::Node* target, const std::string& group,
         group, "afterOnlineDataLoaded",
         [attempt](engine::Node*, const engine::Value& answer) { onOnlineDataLoaded(attempt, answer); },
         target);
+    attempt->awaitingCloud = true;
     armTimeout(target, attempt);
     ParseHelper::loadOnlineData();
 }

@@ -13,7 +13,8 @@ class Value;
 // once per player (its log record first). The caller is told when the game may start, or that the
 // login failed. The replies are registered in the caller's group with the caller as target, so they
 // are dropped once the caller leaves. An answer that does not come within kAnswerTimeout seconds
-// (the caller's time) fails the login; it is ignored when it comes later.
+// (the caller's time) fails the login; it is ignored when it comes later. A login whose cloud answer
+// never came is undone (flag, identity and the Java side's login), so a later start is not connected.
 class FacebookLogin {
 public:
     using Done = std::function<void(bool loggedIn)>;

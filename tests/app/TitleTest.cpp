@@ -23,6 +23,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
+#include "social/FBInfo.h"
 #include "social/FacebookLogin.h"
 #include "testing/EngineTest.h"
 #include "testing/LogCapture.h"
@@ -295,7 +296,10 @@ TEST_F(TitleTest, TheBackdropPointerHoldsItsOwnReference) {
 
 }  // namespace
 
-TEST_F(TitleTest, ALostLoginOrCloudAnswerGivesTheTitleBackAfterItsTimeOutAndALateOneIsIgnored) {
+// One engine run per lost answer: the engine reset between two would also stop the Java side's replies.
+class TitleLostAnswerTest : public TitleTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TitleLostAnswerTest, GivesTheTitleBackAfterItsTimeOutUndoesTheLoginAndIgnoresALateAnswer) {
     using engine::Value;
     using engine::ValueMap;
     const ValueMap existing{{"success", Value(true)},
@@ -303,28 +307,36 @@ TEST_F(TitleTest, ALostLoginOrCloudAnswerGivesTheTitleBackAfterItsTimeOutAndALat
                             {"fbId", Value("1000001")},
                             {"fbName", Value("Robin Fairweather")},
                             {"fbFirstName", Value("Robin")}};
-    for (const char* lost : {"fbLoginCallback", "afterOnlineDataLoaded"}) {
-        SCOPED_TRACE(lost);
-        const bool loginLost = std::string(lost) == "fbLoginCallback";
-        if (loginLost) {
-            javaSide.on("loginFacebook").drop();
-        } else {
-            javaSide.on("loginFacebook").replyNamed("fbLoginCallback", existing);
-            javaSide.on("loadPlayerData").drop();
-        }
-        StartScreen* title = showTitle();
-        title->loginFacebook();
-        runFor(FacebookLogin::kAnswerTimeout - 0.5f);
-        EXPECT_FALSE(title->isEnabled()) << "the answer may still come";
-        ASSERT_TRUE(runUntil([title] { return title->isEnabled(); }, 1.0f)) << "the title waits no longer";
-        EXPECT_TRUE(title->getMenu()->isEnabled());
-
-        // The answer, late after all, starts nothing.
-        javaSide.inject(lost, loginLost ? existing : ValueMap{});
-        runFor(1.0f);
-        EXPECT_FALSE(director()->isSceneChangePending());
-        EXPECT_EQ(runningName(), "StartScreen scene");
-        EXPECT_TRUE(title->isEnabled());
-        director()->reset();
+    FBInfo::connectToSettings();  // as the launch does: the settings' login flag clears the identity
+    const std::string lost = GetParam();
+    const bool loginLost = lost == "fbLoginCallback";
+    if (loginLost) {
+        javaSide.on("loginFacebook").drop();
+    } else {
+        javaSide.on("loginFacebook").replyNamed("fbLoginCallback", existing);
+        javaSide.on("loadPlayerData").drop();
     }
+    StartScreen* title = showTitle();
+    title->loginFacebook();
+    runFor(FacebookLogin::kAnswerTimeout - 0.5f);
+    EXPECT_FALSE(title->isEnabled()) << "the answer may still come";
+    EXPECT_EQ(Settings::getInstance()->getFBConnect(), !loginLost) << "the login itself came or not";
+    ASSERT_TRUE(runUntil([title] { return title->isEnabled(); }, 1.0f)) << "the title waits no longer";
+    EXPECT_TRUE(title->getMenu()->isEnabled());
+    // A login whose cloud save never came is undone, so no later world map uploads this phone's
+    // progress over the player's cloud save.
+    EXPECT_FALSE(Settings::getInstance()->getFBConnect());
+    EXPECT_TRUE(FBInfo::Instance()->getId().empty());
+    EXPECT_EQ(javaSide.count("logoutFacebook"), loginLost ? 0u : 1u);
+
+    // The answer, late after all, starts nothing.
+    javaSide.inject(lost, loginLost ? existing : ValueMap{});
+    runFor(1.0f);
+    EXPECT_FALSE(director()->isSceneChangePending());
+    EXPECT_EQ(runningName(), "StartScreen scene");
+    EXPECT_TRUE(title->isEnabled());
+    EXPECT_FALSE(Settings::getInstance()->getFBConnect());
 }
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, TitleLostAnswerTest,
+                         ::testing::Values("fbLoginCallback", "afterOnlineDataLoaded"));
