@@ -37,7 +37,7 @@
 #include "utils/GFFileUtils.h"
 #include "utils/TrackingManager.h"
 
-int16_t menuState = 0;
+MenuState menuState = MenuState::kNone;
 
 namespace {
 
@@ -153,7 +153,7 @@ void AppDelegate::setupApplication() {
 }
 
 void AppDelegate::initVars() {
-    menuState = 1;
+    menuState = MenuState::kWorldMap;
 
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
     const bool stageLeftRunning = store->getBoolForKey(kGameStartKey, false);

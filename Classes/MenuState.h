@@ -1,6 +1,17 @@
 #pragma once
 #include <cstdint>
 
-// The main screen that runs: 1 world map, 2 pet box, 3 shop, 4 mail. The bottom menu bar reads it
-// to disable the button of the running screen.
-extern int16_t menuState;
+// The main screen that runs. The bottom menu bar reads it to disable the button of the running screen.
+enum class MenuState : int16_t {
+    kNone = 0,
+    kWorldMap = 1,
+    kPetBox = 2,
+    kShop = 3,
+    kMail = 4,
+    kStage = 5,
+    kPetDex = 6,
+    kStarterPick = 7,
+    kTitle = 99,
+};
+
+extern MenuState menuState;

@@ -151,7 +151,7 @@ void BM_WorldMapMinute(benchmark::State& state) {
     IoTally tally;
     for (auto _ : state) {
         Session session(1);
-        menuState = 1;
+        menuState = MenuState::kWorldMap;
         LevelZoneContainer::Instance()->reload();
         PlayerInfo* player = PlayerInfo::getInstance();
         player->addLive(5);
@@ -169,7 +169,7 @@ void BM_WorldMapMinute(benchmark::State& state) {
         session.stepper->runFor(60);
         IoTally::stop();
         state.counters["lives"] = player->getNumOfLives();
-        menuState = 0;
+        menuState = MenuState::kNone;
     }
     state.counters["keyvalue_writes"] = tally.keyValueWrites();
     state.counters["syncs"] = tally.syncs;

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr const char* kOwner = "PetEvolveUI";
-constexpr int16_t kShopState = 3;
 const engine::Color3B kGrey(128, 128, 128);
 
 void post(const char* event, void* data) {
@@ -235,7 +234,7 @@ void PetEvolveUI::showNoBeansPopup() {
     if (std::shared_ptr<ButtonQM> shop = PetBoxKit::replaceButton(base, "goToShopButton", kOwner)) {
         shop->addClickEventListener([](engine::Ref*) {
             GFAudio::playSound("buttonpress.mp3");
-            menuState = kShopState;
+            menuState = MenuState::kShop;
             replaceSceneWithFade(ShopScreen::createScene());
         });
     }

@@ -468,13 +468,13 @@ void KingScreen::reloadScreen() {
     leaving_ = true;
     engine::Scene* next = nullptr;
     if (PetBox::getInstance()->isFull()) {
-        menuState = 1;
+        menuState = MenuState::kWorldMap;
         next = WorldMap::createScene();
     } else if (starter_) {
-        menuState = 2;
+        menuState = MenuState::kPetBox;
         next = PetBoxScreen::createScene(currentPet_.getType());
     } else {
-        menuState = 3;
+        menuState = MenuState::kShop;
         next = ShopScreen::createScene();
     }
     replaceSceneWithFade(next);

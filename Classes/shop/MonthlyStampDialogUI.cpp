@@ -382,6 +382,6 @@ void MonthlyStampDialogUI::onPetEggGotClose(engine::CustomEvent* event) {
     scene->addChild(box);
     box->openPetBoxDetailDirectly(pet);
     reveal->removeFromParent();
-    menuState = 2;
+    menuState = MenuState::kPetBox;
     replaceSceneWithFade(scene);
 }

@@ -22,13 +22,12 @@
 #include "social/LevelZoneArena.h"
 #include "stage/StageScreen.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
 #include "ui/SceneChange.h"
 #include "utils/QMtm.h"
 #include "worldmap/SelectFriendPetUI.h"
 #include "worldmap/WorldZoneUIDelegate.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 
@@ -76,12 +75,9 @@ bool ArenaMainUI::setUp(WorldZoneUIDelegate* delegate) {
     setPosition(0, 0);
     setContentSize(winSize());
 
-    layout_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayoutFile), false);
-    if (!layout_) {
-        engine::log("%s Error: cannot load %s", kOwner, kLayoutFile);
+    layout_ = addLayout(this, kLayoutFile, kOwner);
+    if (!layout_)
         return false;
-    }
-    addChild(layout_.get());
     addAtlas("worldobjects.plist");
 
     addLabel(layout_.get(), "HeaderLabelSlot", "font_maintopheader.fnt", tr("Cragmoor Arena"), 1.0f);
@@ -304,7 +300,7 @@ void ArenaMainUI::onSelectFriendPetUIBackBtnClicked() {
 void ArenaMainUI::onSelectFriendPetUIStartBtnClicked() {
     setChildTouchEnable(false);
     play("start.mp3");
-    menuState = kStageMenuState;
+    menuState = MenuState::kStage;
     // The picker's scene gives way to the stage; the world map and this screen stay underneath.
     if (!zone_ || !replaceSceneWithFade(StageScreen::createScene(zone_.get())))
         engine::logLine("ArenaMainUI::onSelectFriendPetUIStartBtnClicked Error: no stage scene");
@@ -312,7 +308,7 @@ void ArenaMainUI::onSelectFriendPetUIStartBtnClicked() {
 
 void ArenaMainUI::onSelectFriendPetUIFacebookConnectBtnClicked() {
     setChildTouchEnable(false);
-    menuState = kTitleMenuState;
+    menuState = MenuState::kTitle;
     // The title starts a new world map: this one and its arena screen must not stay in the stack.
     engine::RefPtr<ArenaMainUI> keep(this);
     replaceRootWithFade(StartScreen::createScene());

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/ui/Widget.h"
+#include "ui/UiKit.h"
 #include "worldmap/SelectFriendPetUIDelegate.h"
-#include "worldmap/WorldMapKit.h"
 
 namespace engine {
 class Label;
@@ -24,8 +24,6 @@ public:
     static constexpr const char* kLayoutFile = "csb/ArenaMainUI.csb";
     static constexpr const char* kNextArenaLevelEvent = "LEVEL_UP_SCREEN_GO_TO_NEXT_ARENA_LEVEL";
     static constexpr const char* kTimerKey = "ArenaMainUI::updateArenaTimerText";
-    static constexpr int16_t kStageMenuState = 5;
-    static constexpr int16_t kTitleMenuState = 99;
 
     // Deleter RefReleaser; empty when the screen cannot be set up. The delegate is not owned.
     static std::shared_ptr<ArenaMainUI> Create(WorldZoneUIDelegate* delegate);
@@ -65,7 +63,7 @@ private:
     void onRankingListClosed(void* list);
     void onNextArenaLevel();
 
-    WorldMapKit::Listeners listeners_;
+    UiKit::Listeners listeners_;
     WorldZoneUIDelegate* delegate_ = nullptr;
     std::shared_ptr<engine::Node> layout_;
     std::shared_ptr<LevelZoneArena> zone_;

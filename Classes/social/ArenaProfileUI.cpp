@@ -14,10 +14,9 @@
 #include "social/ArenaSeasonData.h"
 #include "social/ArenaUIKit.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 
@@ -61,12 +60,9 @@ bool ArenaProfileUI::setUp(std::shared_ptr<ArenaRankData> row) {
         return false;
     row_ = std::move(row);
     setName("ArenaProfileUI");
-    layout_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayoutFile), false);
-    if (!layout_) {
-        engine::log("%s Error: cannot load %s", kOwner, kLayoutFile);
+    layout_ = addLayout(this, kLayoutFile, kOwner);
+    if (!layout_)
         return false;
-    }
-    addChild(layout_.get());
     addAtlas("popup.plist");
     addAtlas("petboxUI.plist");
 

@@ -11,9 +11,9 @@
 #include "social/FBInfo.h"
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "social/ArenaProfileUI.h"
 #include "social/ArenaRankingListItemUI.h"
 #include "social/ArenaSeasonData.h"
+#include "ui/NodeUtils.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
 #include "ui/NodeList.h"
 #include "ui/ScrollViewQM.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 
@@ -40,12 +40,9 @@ bool ArenaRankingListUI::setUp(SeasonTime time) {
     setName("ArenaRankingListUI");
     addAtlas("worldobjects.plist");
     addAtlas("msgBoxUI.plist");
-    layout_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayoutFile), false);
-    if (!layout_) {
-        engine::log("%s Error: cannot load %s", kOwner, kLayoutFile);
+    layout_ = addLayout(this, kLayoutFile, kOwner);
+    if (!layout_)
         return false;
-    }
-    addChild(layout_.get());
 
     ArenaManager* manager = ArenaManager::Instance();
     season_ = time_ == Previous ? manager->getPreviousSeason() : manager->getCurrentSeason();

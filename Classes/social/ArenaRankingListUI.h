@@ -4,7 +4,7 @@
 
 #include "engine/scene/Node.h"
 #include "social/ArenaRankingList.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
 class ArenaRankingListItemUI;
 class ButtonQM;
@@ -48,7 +48,7 @@ private:
     void showList(ButtonQM* pressed, ButtonQM* other, const std::shared_ptr<ArenaRankingList>& list);
     void openProfile(void* item);
 
-    WorldMapKit::Listeners listeners_;
+    UiKit::Listeners listeners_;
     std::shared_ptr<engine::Node> layout_;
     std::shared_ptr<ButtonQM> close_;
     std::shared_ptr<ButtonQM> global_;

@@ -186,6 +186,6 @@ FBInfo::Gender FBInfo::getGender() const {
 void FBInfo::goBackLoginPage() {
     GFAudio::stopAllSound();
     GFAudio::stopBackgroundMusic();
-    menuState = 1;
+    menuState = MenuState::kWorldMap;
     replaceRootWithFade(StartScreen::createScene());
 }

@@ -33,7 +33,7 @@ public:
     // Empties the id, the names and the e-mail, sets the gender to unknown, and saves.
     void disconnectFB();
     // Back to the title screen from wherever the player is: every sound stops, the pushed scenes
-    // go, menuState becomes 1 and the title comes in through a 0.6 s fade through black.
+    // go, menuState becomes MenuState::kWorldMap and the title comes in through a 0.6 s fade through black.
     static void goBackLoginPage();
 
     std::string getId() const;

@@ -13,13 +13,13 @@
 #include "engine/ui/Layout.h"
 #include "social/MessageBox.h"
 #include "social/MessageItemUI.h"
-#include "ui/CSB_GF.h"
 #include "ui/HeaderBar.h"
 #include "ui/MenuBar.h"
 #include "ui/NodeList.h"
 #include "ui/NodeUtils.h"
 #include "ui/RefReleaser.h"
 #include "ui/ScrollViewQM.h"
+#include "ui/UiKit.h"
 #include "utils/LangDict.h"
 #include "utils/TrackingManager.h"
 
@@ -72,12 +72,9 @@ bool MessageBoxUI::setUp() {
         frames->addSpriteFramesWithFile(atlas);
 
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    layout_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayout), false);
-    if (!layout_) {
-        engine::log("MessageBoxUI::setUp() Error: cannot load %s", kLayout);
+    layout_ = UiKit::addLayout(this, kLayout, "MessageBoxUI");
+    if (!layout_)
         return false;
-    }
-    addChild(layout_.get());
     if (engine::Node* background = seekNodeByName(layout_.get(), "background"))
         background->setContentSize(win);
     if (engine::Node* slot = seekNodeByName(layout_.get(), "titleTextSlot")) {

@@ -23,7 +23,7 @@
 #include "ui/CSB_GF.h"
 #include "ui/ScrollViewQM.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 

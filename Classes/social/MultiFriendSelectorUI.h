@@ -4,7 +4,7 @@
 
 #include "engine/base/Value.h"
 #include "engine/scene/Node.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
 namespace engine {
 class Menu;
@@ -105,7 +105,7 @@ private:
     std::shared_ptr<ButtonQM> checkAllOff_;
     std::shared_ptr<ButtonQM> requestButton_;
     std::vector<std::shared_ptr<MultiFriendSelectorItemUI>> items_;
-    WorldMapKit::Listeners listeners_;
+    UiKit::Listeners listeners_;
     MultiFriendSelectorUIDelegate* delegate_ = nullptr;
     bool pickerEnabled_ = true;
 };

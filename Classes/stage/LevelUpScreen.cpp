@@ -645,7 +645,7 @@ void LevelUpScreen::leaveTo(engine::Scene* scene) {
 }
 
 void LevelUpScreen::leaveToWorldMap() {
-    menuState = 1;
+    menuState = MenuState::kWorldMap;
     leaveTo(WorldMap::createScene());
 }
 
@@ -702,6 +702,6 @@ void LevelUpScreen::goToPetBox() {
         return;
     }
     logAction("Action Level Up Pet Box Button Pressed");
-    menuState = 2;
+    menuState = MenuState::kPetBox;
     leaveTo(PetBoxScreen::createScene(PetTypeNone));
 }

@@ -407,7 +407,7 @@ void StageScreen::goToLevelUp() {
         settings->disableFirstTimeTutorial();
     const bool prologue2 = zone_->getJsonFileName() == "prologue2";
     if (prologue2 && !settings->isDuskfangFree() && stageIndex_ == 1) {
-        menuState = 1;
+        menuState = MenuState::kWorldMap;
         changeScene(WorldMap::createScene());
         return;
     }
@@ -418,12 +418,12 @@ void StageScreen::goToLevelUp() {
                 box->addToPetBox(PetMaster::Instance()->getPetById(static_cast<uint16_t>(drop.id)));
         }
         box->save();
-        menuState = 2;
+        menuState = MenuState::kPetBox;
         changeScene(PetBoxScreen::createScene(PetTypeAll));
         return;
     }
     if (prologue2 && !settings->isStarterPicked() && stageIndex_ == 3) {
-        menuState = 7;
+        menuState = MenuState::kStarterPick;
         changeScene(KingScreen::createSceneForStarterPick());
         return;
     }
@@ -618,7 +618,7 @@ void StageScreen::leaveGame() {
 }
 
 void StageScreen::leaveForWorldMap() {
-    menuState = 1;
+    menuState = MenuState::kWorldMap;
     // An arena trial runs over the world map that hosts the arena screen: going back to a new map
     // must not leave that one (and its listeners) under it.
     if (zone_ && Arena::IsArena(zone_.get()))

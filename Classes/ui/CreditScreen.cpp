@@ -259,7 +259,7 @@ void CreditScreen::update(float dt) {
 
 void CreditScreen::onBackBtnPressed() {
     GFAudio::playSound(kBackSound);
-    menuState = 1;
+    menuState = MenuState::kWorldMap;
     replaceSceneWithFade(WorldMap::createScene());
 }
 

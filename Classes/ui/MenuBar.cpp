@@ -34,10 +34,6 @@
 namespace {
 
 constexpr const char* kPressSound = "buttonpress.mp3";
-constexpr int16_t kMapState = 1;
-constexpr int16_t kPetBoxState = 2;
-constexpr int16_t kShopState = 3;
-constexpr int16_t kMailState = 4;
 
 engine::EventDispatcher* dispatcher() {
     engine::Director* director = engine::Director::getInstanceIfExists();
@@ -133,7 +129,7 @@ void MenuBar::initMenuItems() {
 
     if (map != nullptr) {
         map->setCallback([this](engine::Ref*) { loadMap(); });
-        if (menuState == kMapState)
+        if (menuState == MenuState::kWorldMap)
             map->setEnabled(false);
     }
     const Cheat::Switches& cheat = Cheat::Instance()->switches();
@@ -145,18 +141,18 @@ void MenuBar::initMenuItems() {
     } else {
         if (pet != nullptr) {
             pet->setCallback([this](engine::Ref*) { loadPetBox(); });
-            if (menuState == kPetBoxState)
+            if (menuState == MenuState::kPetBox)
                 pet->setEnabled(false);
         }
         if (shop != nullptr) {
             shop->setCallback([this](engine::Ref*) { loadShop(); });
-            if (menuState == kShopState)
+            if (menuState == MenuState::kShop)
                 shop->setEnabled(false);
         }
     }
     if (friends != nullptr) {
         friends->setCallback([this](engine::Ref*) { loadFriends(); });
-        if (menuState == kMailState)
+        if (menuState == MenuState::kMail)
             friends->setEnabled(false);
     }
     if (gear != nullptr)
@@ -263,21 +259,21 @@ void MenuBar::loadMap() {
     GFAudio::playSound(kPressSound);
     if (delegate_ != nullptr)
         delegate_->onMenuBarEnableInteraction();
-    menuState = kMapState;
+    menuState = MenuState::kWorldMap;
     replaceSceneWithFade(WorldMap::createScene());
 }
 
 void MenuBar::loadPetBox() {
     setDisable();
     GFAudio::playSound(kPressSound);
-    menuState = kPetBoxState;
+    menuState = MenuState::kPetBox;
     replaceSceneWithFade(PetBoxScreen::createScene(PetTypeNone));
 }
 
 void MenuBar::loadShop() {
     setDisable();
     GFAudio::playSound(kPressSound);
-    menuState = kShopState;
+    menuState = MenuState::kShop;
     replaceSceneWithFade(ShopScreen::createScene());
 }
 
@@ -302,7 +298,7 @@ void MenuBar::loadFriends() {
             delegate_->onMenuBarDisableInteraction();
         return;
     }
-    menuState = kMailState;
+    menuState = MenuState::kMail;
     replaceSceneWithFade(MessageBoxUI::createScene());
 }
 

@@ -14,7 +14,6 @@
 namespace {
 constexpr const char* kLayout = "csb/PetBoxFullMsgUI.csb";
 constexpr float kTextWidth = 135;
-constexpr int16_t kPetBoxState = 2;
 }  // namespace
 
 std::shared_ptr<PetBoxFullMsgUI> PetBoxFullMsgUI::Create() {
@@ -51,6 +50,6 @@ bool PetBoxFullMsgUI::setUp() {
 void PetBoxFullMsgUI::onBackBtnPressed() {
     GFAudio::playSound("buttonback.mp3");
     setTouchEnabled(false);
-    menuState = kPetBoxState;
+    menuState = MenuState::kPetBox;
     replaceSceneWithFade(PetBoxScreen::createScene(PetTypeNone));
 }

@@ -15,7 +15,6 @@
 namespace {
 constexpr const char* kBackSound = "buttonback.mp3";
 constexpr const char* kPressSound = "buttonpress.mp3";
-constexpr int16_t kPetBoxState = 2;
 }  // namespace
 
 PetBoxFullPopup* PetBoxFullPopup::create() {
@@ -68,13 +67,13 @@ engine::Label* PetBoxFullPopup::setupPopupContent() {
 
 void PetBoxFullPopup::onBackBtnPressed() {
     menu_->setEnabled(false);
-    if (menuState == kPetBoxState) {
+    if (menuState == MenuState::kPetBox) {
         GFAudio::playSound(kBackSound);
         close(true, nullptr);
         return;
     }
     GFAudio::playSound(kPressSound);
-    menuState = kPetBoxState;
+    menuState = MenuState::kPetBox;
     replaceSceneWithFade(PetBoxScreen::createScene(PetTypeNone));
 }
 

@@ -165,7 +165,7 @@ void SettingMenu::onLogoutBtnPressed() {
     clearGameData();
     ParseHelper::logoutFacebook();
     TrackingManager::logEvent("Social Action Facebook Logout");
-    menuState = 1;
+    menuState = MenuState::kWorldMap;
     replaceRootWithFade(StartScreen::createScene());
 }
 

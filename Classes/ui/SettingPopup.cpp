@@ -17,7 +17,6 @@
 namespace {
 constexpr const char* kPressSound = "buttonpress.mp3";
 constexpr const char* kMusic = "BG01.mp3";
-constexpr int16_t kPetDexState = 6;
 using TextureType = engine::ui::Widget::TextureType;
 }  // namespace
 
@@ -81,7 +80,7 @@ void SettingPopup::setupMsgBox() {
     if (petDexButton_ != nullptr) {
         y -= petDexButton_->getContentSize().height * 1.1f;
         petDexButton_->setPosition(size.width * 0.5f, y);
-        if (menuState == kPetDexState)
+        if (menuState == MenuState::kPetDex)
             petDexButton_->setEnabled(false);
         else
             petDexButton_->addClickEventListener([this](engine::Ref*) { onPetDexBtnPressed(); });
@@ -151,7 +150,7 @@ void SettingPopup::onSoundToggled() {
 
 void SettingPopup::onPetDexBtnPressed() {
     GFAudio::playSound(kPressSound);
-    menuState = kPetDexState;
+    menuState = MenuState::kPetDex;
     std::shared_ptr<engine::Scene> scene = PetDexUI::createScene();
     replaceSceneWithFade(scene.get());
 }

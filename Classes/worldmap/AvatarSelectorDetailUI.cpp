@@ -5,11 +5,11 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "ui/NodeUtils.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 constexpr const char* kLayout = "csb/AvatarSelectorItemDetailUI.csb";
@@ -35,12 +35,9 @@ bool AvatarSelectorDetailUI::setUp(const AvatarInfo& info) {
     info_ = info;
     addAtlas("popup.plist");
     addAtlas("worldobjects.plist");
-    root_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayout), false);
-    if (!root_) {
-        engine::log("%s Error: %s cannot be loaded", kOwner, kLayout);
+    root_ = addLayout(this, kLayout, kOwner);
+    if (!root_)
         return false;
-    }
-    addChild(root_.get());
     base_ = WrapRetained(slot(root_.get(), "base", kOwner), false);
     if (!base_)
         return false;

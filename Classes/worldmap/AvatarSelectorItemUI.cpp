@@ -5,11 +5,11 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "ui/NodeUtils.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 constexpr const char* kLayout = "csb/AvatarSelectorItemUI.csb";
@@ -28,12 +28,9 @@ bool AvatarSelectorItemUI::setUp(const AvatarInfo& info) {
     ignoreContentAdaptWithSize(false);
     setContentSize(engine::Size(width, width * 1.75f));
 
-    root_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayout), false);
-    if (!root_) {
-        engine::log("%s Error: %s cannot be loaded", kOwner, kLayout);
+    root_ = addLayout(this, kLayout, kOwner);
+    if (!root_)
         return false;
-    }
-    addChild(root_.get());
     base_ = WrapRetained(slot(root_.get(), "base", kOwner), false);
     if (!base_)
         return false;

@@ -13,7 +13,7 @@
 #include "worldmap/AvatarSelectorItemUI.h"
 #include "worldmap/AvatarSelectorUIDelegate.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 std::shared_ptr<AvatarSelectorUI> AvatarSelectorUI::Create(int totalStars) {
     return createShared<AvatarSelectorUI>(totalStars);

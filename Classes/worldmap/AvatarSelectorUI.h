@@ -4,8 +4,8 @@
 
 #include "engine/ui/Widget.h"
 #include "ui/MenuBarDelegate.h"
+#include "ui/UiKit.h"
 #include "worldmap/AvatarInfo.h"
-#include "worldmap/WorldMapKit.h"
 
 namespace engine {
 class Menu;
@@ -53,7 +53,7 @@ private:
     void onItemSelected(AvatarSelectorItemUI* item);
 
     AvatarSelectorUIDelegate* delegate_ = nullptr;
-    WorldMapKit::Listeners listeners_;
+    UiKit::Listeners listeners_;
     std::vector<AvatarInfo> avatars_;
     int totalStars_ = 0;
     int rows_ = 0;

@@ -8,10 +8,9 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 constexpr const char* kLayout = "csb/LevelLockedUI.csb";
@@ -26,12 +25,9 @@ bool LevelLockedUI::setUp(const WorldObjectZoneDisplayInfo& info) {
     info_ = info;
     // The layout's pictures come from this atlas.
     addAtlas("popup.plist");
-    root_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayout), false);
-    if (!root_) {
-        engine::log("%s Error: %s cannot be loaded", kOwner, kLayout);
+    root_ = addLayout(this, kLayout, kOwner, kLayoutZ);
+    if (!root_)
         return false;
-    }
-    addChild(root_.get(), kLayoutZ);
     base_ = WrapRetained(slot(root_.get(), "base", kOwner), false);
     if (!base_)
         return false;

@@ -12,10 +12,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteMenuItem.h"
 #include "engine/ui/Layout.h"
+#include "ui/UiKit.h"
 #include "worldmap/LevelZonePopupDelegate.h"
-#include "worldmap/WorldMapKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 constexpr float kPetSlotWidth = 28;

@@ -10,12 +10,12 @@
 #include "engine/scene/Sprite.h"
 #include "petbox/PetBlastAreaUI.h"
 #include "social/FriendData.h"
+#include "ui/NodeUtils.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
+#include "ui/UiKit.h"
 #include "utils/LangDict.h"
-#include "worldmap/WorldMapKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 
@@ -65,12 +65,9 @@ std::string SelectFriendPetDetailUI::gemFrameOfType(int type) {
 bool SelectFriendPetDetailUI::setUp(std::shared_ptr<FriendData> friendData) {
     setName("SelectFriendPetDetailUI");
     friend_ = friendData ? std::move(friendData) : std::make_shared<FriendData>();
-    root_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayout), false);
-    if (!root_) {
-        engine::log("%s Error: %s cannot be loaded", kOwner, kLayout);
+    root_ = addLayout(this, kLayout, kOwner, kLayoutZ);
+    if (!root_)
         return false;
-    }
-    addChild(root_.get(), kLayoutZ);
     base_ = WrapRetained(slot(root_.get(), "base", kOwner), false);
     addAtlas("petboxUI.plist");
     addAtlas("gems.plist");

@@ -6,14 +6,14 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "social/FriendData.h"
+#include "ui/NodeUtils.h"
 #include "ui/ButtonQM.h"
-#include "ui/CSB_GF.h"
+#include "ui/UiKit.h"
 #include "utils/QMtm.h"
 #include "worldmap/AvatarInfo.h"
 #include "worldmap/SelectFriendPetDetailUI.h"
-#include "worldmap/WorldMapKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 
@@ -50,12 +50,9 @@ bool SelectFriendPetItemUI::setUp(std::shared_ptr<FriendData> friendData) {
     ignoreContentAdaptWithSize(false);
     setContentSize(engine::Size(cellWidth(), cellHeight()));
     addAtlas("worldobjects.plist");
-    root_ = WrapRetained(CSB_GF::csbLoadFullScreen(kLayout), false);
-    if (!root_) {
-        engine::log("%s Error: %s cannot be loaded", kOwner, kLayout);
+    root_ = addLayout(this, kLayout, kOwner);
+    if (!root_)
         return false;
-    }
-    addChild(root_.get());
     engine::Node* base = slot(root_.get(), "base", kOwner);
     if (base == nullptr)
         return false;

@@ -33,7 +33,7 @@
 #include "worldmap/SelectFriendPetItemUI.h"
 #include "worldmap/SelectFriendPetUIDelegate.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 

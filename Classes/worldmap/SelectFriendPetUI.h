@@ -5,7 +5,7 @@
 #include "data/PetMember.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Node.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
 namespace engine {
 class Label;
@@ -137,6 +137,6 @@ private:
     bool reachabilityHandled_ = false;
     engine::ui::Layout* blockingLayout_ = nullptr;  // child while disabled
     bool pickerEnabled_ = true;
-    WorldMapKit::Listeners listeners_;
+    UiKit::Listeners listeners_;
     SelectFriendPetUIDelegate* delegate_ = nullptr;
 };

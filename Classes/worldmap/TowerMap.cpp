@@ -11,10 +11,10 @@
 #include "engine/ui/Widget.h"
 #include "ui/ButtonQM.h"
 #include "ui/ScrollViewQM.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 #include "worldmap/WorldObjectUI.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 

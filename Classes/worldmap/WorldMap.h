@@ -14,10 +14,10 @@
 #include "ui/MenuBarDelegate.h"
 #include "ui/NoGemsPopupDelegate.h"
 #include "ui/PetBoxFullPopupDelegate.h"
+#include "ui/UiKit.h"
 #include "worldmap/AvatarSelectorUIDelegate.h"
 #include "worldmap/BossKilledPopupDelegate.h"
 #include "worldmap/TowerMapDelegate.h"
-#include "worldmap/WorldMapKit.h"
 #include "worldmap/WorldZoneUIDelegate.h"
 #include "worldmap/ZoneLevelSpriteDelegate.h"
 
@@ -223,32 +223,6 @@ public:
     void duskfangPopup();
     void goToStageAfterDuskfangPopup();
 
-    // ---- what tests and the story read
-    TowerMap* getTowerMap() const { return towerMap_; }
-    HeaderBar* getHeaderBar() const { return headerBar_; }
-    MenuBar* getMenuBar() const { return menuBar_; }
-    engine::Sprite* getAvatar() const { return avatar_.get(); }
-    ButtonQM* getAvatarButton() const { return avatarButton_.get(); }
-    engine::SkeletonNode* getLeaderPet() const { return pet_; }
-    bool isAvatarWalking() const { return walking_; }
-    WorldObject* getWalkTarget() const { return walkTarget_; }
-    engine::ui::Layout* getWalkBlockingLayout() const { return walkBlock_; }
-    engine::Sprite* getStarCounter() const { return starCounter_; }
-    ButtonQM* getDailyStampButton() const { return stampButton_.get(); }
-    engine::Sprite* getDailyStampNotice() const { return stampNotice_.get(); }
-    MonthlyStampDialogUI* getMonthlyStampDialog() const { return calendar_.get(); }
-    engine::GradientLayer* getSky() const { return sky_.get(); }
-    engine::Node* getMountainLayer() const { return mountains_.get(); }
-    engine::Node* getCloudLayer() const { return clouds_.get(); }
-    WorldZoneUI* getWorldZoneUI() const { return zoneUI_.get(); }
-    ZoneLevelSprite* getZoneLevelSprite() const { return zoneLevel_; }
-    AvatarSelectorUI* getAvatarSelector() const { return avatarSelector_.get(); }
-    ArenaMainUI* getArenaMainUI() const { return arena_.get(); }
-    MultiFriendSelectorUI* getFriendSelector() const { return friendSelector_.get(); }
-    WorldObject* getOpenWorldObject() const { return openWorldObject_; }
-    bool isGlimmerChanging() const { return glimmerChange_; }
-    engine::ui::Layout* getStoryBlockingLayout() const { return storyBlock_; }
-
 private:
     // Runs fn once the named signal arrives (a signal sent before still counts); nothing runs once
     // this map is gone.
@@ -257,6 +231,11 @@ private:
     // Pushes the picker in a scene of its own inside the fade; logs under the caller's name when it is empty.
     void pushFriendSelector(std::shared_ptr<MultiFriendSelectorUI> picker, const char* caller);
     void rebuildZoneList();
+    // A panel over the map (zone list, arena, avatar picker): the menu bar fades out, the map blurs,
+    // then `show` runs (at once without a menu bar). Closing takes the blur and the star counter away
+    // and opens the map once the bar is back.
+    void openPanelOverMap(std::function<void()> show);
+    void closePanelOverMap();
     void onMonthlyStampError(engine::CustomEvent* event);
     void startFrameUpdatesAndListeners();
     void runUnlockChain(WorldObject* landmark);
@@ -267,7 +246,7 @@ private:
     static bool isJustLoggedOut();
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    WorldMapKit::Listeners listeners_;
+    UiKit::Listeners listeners_;
     bool listening_ = false;
     std::mutex downloadMutex_;
     std::mutex friendsMutex_;

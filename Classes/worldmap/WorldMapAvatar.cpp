@@ -26,7 +26,7 @@
 #include "worldmap/TowerMap.h"
 #include "worldmap/WorldMap.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 

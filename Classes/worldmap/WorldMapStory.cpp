@@ -25,7 +25,7 @@
 #include "worldmap/WorldMap.h"
 #include "worldmap/WorldObjectUI.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 
@@ -77,6 +77,8 @@ void WorldMap::playDueStory() {
             return;
         }
         storyBlock_ = addBlockingLayoutTop(this);
+        if (storyBlock_ != nullptr)
+            storyBlock_->setName("storyBlock");
         runUnlockChain(landmark);
         openBossKilledPopup();
         return;

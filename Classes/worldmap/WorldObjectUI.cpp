@@ -23,13 +23,13 @@
 #include "ui/NodeUtils.h"
 #include "ui/PetBoxFullPopup.h"
 #include "ui/Shake.h"
+#include "ui/UiKit.h"
 #include "utils/DataBulletinBoard.h"
 #include "utils/SemaphoreSTManager.h"
 #include "worldmap/TowerMap.h"
 #include "worldmap/TowerMapDelegate.h"
-#include "worldmap/WorldMapKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "ui/ButtonQM.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 

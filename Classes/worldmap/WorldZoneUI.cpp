@@ -13,13 +13,14 @@
 #include "worldmap/WorldZoneItemUI.h"
 #include "worldmap/WorldZoneUIDelegate.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 std::shared_ptr<WorldZoneUI> WorldZoneUI::Create(const WorldObject* landmark) {
     return createShared<WorldZoneUI>(landmark);
 }
 
 bool WorldZoneUI::setUp(const WorldObject* landmark) {
+    setName("WorldZoneUI");
     landmark_ = landmark;
     setUpData(landmark);
 

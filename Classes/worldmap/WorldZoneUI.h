@@ -8,7 +8,7 @@
 #include "ui/MenuBarDelegate.h"
 #include "ui/NoGemsPopup.h"
 #include "ui/NoGemsPopupDelegate.h"
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
 namespace engine {
 class Menu;
@@ -66,7 +66,7 @@ private:
     void openLockedDialog(const WorldZoneItemUI* item);
     void showNoGemsPopup();
 
-    WorldMapKit::Listeners listeners_;
+    UiKit::Listeners listeners_;
     engine::Menu* menu_ = nullptr;           // child
     engine::MenuItem* backItem_ = nullptr;   // in the menu
     const WorldObject* landmark_ = nullptr;  // not owned

@@ -23,14 +23,14 @@
 #include "ui/NodeList.h"
 #include "ui/SceneChange.h"
 #include "ui/ScrollViewQM.h"
+#include "ui/UiKit.h"
 #include "utils/LangDict.h"
 #include "worldmap/AvatarInfo.h"
 #include "worldmap/LevelZonePopup.h"
 #include "worldmap/SelectFriendPetUI.h"
-#include "worldmap/WorldMapKit.h"
 #include "worldmap/ZoneLevelSpriteDelegate.h"
 
-using namespace WorldMapKit;
+using namespace UiKit;
 
 namespace {
 
@@ -379,7 +379,7 @@ void ZoneLevelSprite::onSelectFriendPetUIBackBtnClicked() {
 void ZoneLevelSprite::onSelectFriendPetUIStartBtnClicked() {
     menu_->setEnabled(false);
     play("start.mp3");
-    menuState = kStageMenuState;
+    menuState = MenuState::kStage;
     goToStage();
 }
 
@@ -392,7 +392,7 @@ void ZoneLevelSprite::goToStage() {
 
 void ZoneLevelSprite::onSelectFriendPetUIFacebookConnectBtnClicked() {
     menu_->setEnabled(false);
-    menuState = kTitleMenuState;
+    menuState = MenuState::kTitle;
     engine::RefPtr<ZoneLevelSprite> keep(this);
     replaceRootWithFade(StartScreen::createScene());
 }

@@ -25,9 +25,6 @@ public:
     static constexpr int kPopupZ = 7;
     static constexpr int kStagesPerRow = 5;
     static constexpr float kStageSpacing = 61;
-    // The menu state of a stage begun from the friend-pet picker, and of the way back to the title.
-    static constexpr int16_t kStageMenuState = 5;
-    static constexpr int16_t kTitleMenuState = 99;
 
     // One entry of the score strip.
     struct FriendScore {

@@ -173,7 +173,7 @@ TEST_P(LaunchPenaltyTest, TakesOneLifeForAStageLeftRunning) {
     const rapidjson::Value& record = saved["entry"][0];
     EXPECT_EQ(!record.HasMember("Probe"), c.saved);
     EXPECT_EQ(record["Lives"].GetInt(), static_cast<int>(c.livesAfter));
-    EXPECT_EQ(menuState, 1);
+    EXPECT_EQ(menuState, MenuState::kWorldMap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, LaunchPenaltyTest,

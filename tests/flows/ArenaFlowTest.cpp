@@ -9,6 +9,7 @@
 #include "FlowFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "game/WorldMapView.h"
 #include "social/Arena.h"
 #include "social/ArenaMainUI.h"
 #include "social/ArenaSeason.h"
@@ -56,7 +57,7 @@ TEST_F(ArenaFlowTest, AWonTrialRecordsItsFloorAndNextStartsTheFollowingTrialOver
     engine::Scene* mapScene = director()->getRunningScene();
     map->openWorldObject(WorldObjectContainer::Instance()->getWorldObject("n_arena"), false);
     runFor(0.3f);
-    ArenaMainUI* arena = map->getArenaMainUI();
+    ArenaMainUI* arena = gftest::worldmap::arena(map);
     ASSERT_NE(arena, nullptr);
     EXPECT_EQ(arena->getTrialLabel()->getString(), "Trial 5");
 
@@ -86,7 +87,7 @@ TEST_F(ArenaFlowTest, AWonTrialRecordsItsFloorAndNextStartsTheFollowingTrialOver
     // The arena screen pops the result scene and pushes the picker of the next trial.
     ASSERT_TRUE(runUntil([] { return picker() != nullptr; }, 3)) << runningName();
     EXPECT_EQ(director()->getSceneCount(), 2u);
-    EXPECT_EQ(map->getArenaMainUI(), arena);
+    EXPECT_EQ(gftest::worldmap::arena(map), arena);
     EXPECT_EQ(arena->getTrialLabel()->getString(), "Trial 6");
     ASSERT_NE(arena->getArenaZone(), nullptr);
     EXPECT_EQ(arena->getArenaZone()->getSelectedIdx(), 5);
@@ -120,8 +121,8 @@ TEST_F(ArenaFlowTest, ALeftTrialGoesToANewMapWhoseArenaAloneAnswersTheNextTrialE
     ASSERT_NE(map, nullptr);
     map->openWorldObject(WorldObjectContainer::Instance()->getWorldObject("n_arena"), false);
     runFor(0.3f);
-    ASSERT_NE(map->getArenaMainUI(), nullptr);
-    StageScreen* stage = startTrial(map->getArenaMainUI());
+    ASSERT_NE(gftest::worldmap::arena(map), nullptr);
+    StageScreen* stage = startTrial(gftest::worldmap::arena(map));
     ASSERT_NE(stage, nullptr) << runningName();
     stage->leaveGame();
     ASSERT_TRUE(reach("WorldMap scene")) << runningName();
@@ -133,7 +134,7 @@ TEST_F(ArenaFlowTest, ALeftTrialGoesToANewMapWhoseArenaAloneAnswersTheNextTrialE
     ASSERT_NE(map, nullptr);
     map->openWorldObject(WorldObjectContainer::Instance()->getWorldObject("n_arena"), false);
     runFor(0.3f);
-    ArenaMainUI* arena = map->getArenaMainUI();
+    ArenaMainUI* arena = gftest::worldmap::arena(map);
     ASSERT_NE(arena, nullptr);
     stage = startTrial(arena);
     ASSERT_NE(stage, nullptr) << runningName();

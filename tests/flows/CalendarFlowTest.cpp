@@ -7,6 +7,7 @@
 
 #include "FlowFixture.h"
 #include "data/PetMember.h"
+#include "game/WorldMapView.h"
 #include "petbox/PetBoxScreen.h"
 #include "petbox/PetDetail.h"
 #include "shop/DailyStampUI.h"
@@ -78,10 +79,9 @@ TEST_F(CalendarFlowTest, TheWeekendPetsRevealClosesIntoThePetBoxOnThatPetsCard) 
     runFrames(3);
     WorldMap* map = running<WorldMap>();
     ASSERT_NE(map, nullptr);
-    ASSERT_NE(map->getDailyStampButton(), nullptr);
-    ASSERT_EQ(map->getDailyStampButton()->getParent(), map);
-    tapNode(map->getDailyStampButton());
-    MonthlyStampDialogUI* calendar = map->getMonthlyStampDialog();
+    ASSERT_NE(gftest::worldmap::calendarButton(map), nullptr);
+    tapNode(gftest::worldmap::calendarButton(map));
+    MonthlyStampDialogUI* calendar = gftest::worldmap::calendar(map);
     ASSERT_NE(calendar, nullptr);
     step();
     ASSERT_TRUE(fake->respond(fake->findPending(kPrimary), 200, "",
@@ -111,7 +111,7 @@ TEST_F(CalendarFlowTest, TheWeekendPetsRevealClosesIntoThePetBoxOnThatPetsCard) 
 
     ASSERT_TRUE(
         runUntil([] { return running<PetBoxScreen>() != nullptr && !director()->isTransitionRunning(); }, 2));
-    EXPECT_EQ(menuState, 2);
+    EXPECT_EQ(menuState, MenuState::kPetBox);
     PetBoxScreen* box = running<PetBoxScreen>();
     ASSERT_NE(box->getPetDetail(), nullptr) << "the new pet's card is open";
     EXPECT_EQ(box->getPetDetail()->getPetMember().getPetID(), 900);

@@ -13,8 +13,10 @@
 #include "data/WorldObject.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Menu.h"
+#include "game/WorldMapView.h"
 #include "stage/LevelUpScreen.h"
 #include "ui/ButtonQM.h"
+#include "ui/ScrollViewQM.h"
 #include "utils/DataBulletinBoard.h"
 #include "utils/PetUtils.h"
 #include "worldmap/BossKilledPopup.h"
@@ -42,9 +44,9 @@ protected:
     // From the world map through the landmark's zone list and the zone's stage list to Start.
     void startFromMap(WorldMap* map, const std::string& landmarkKey, const std::string& zoneKey, int stage) {
         map->openWorldObject(landmark(landmarkKey), true);
-        ASSERT_TRUE(runUntil([map] { return map->getWorldZoneUI() != nullptr; }, 2));
+        ASSERT_TRUE(runUntil([map] { return gftest::worldmap::zoneList(map) != nullptr; }, 2));
         bool found = false;
-        for (const WorldObjectZoneDisplayInfo& info : map->getWorldZoneUI()->getDisplayList()) {
+        for (const WorldObjectZoneDisplayInfo& info : gftest::worldmap::zoneList(map)->getDisplayList()) {
             if (info.zone && info.zone->getZoneShortName() == zoneKey) {
                 map->onZoneLevelBtnClicked(info);
                 found = true;
@@ -52,7 +54,7 @@ protected:
             }
         }
         ASSERT_TRUE(found) << zoneKey << " is not listed at " << landmarkKey;
-        ZoneLevelSprite* list = map->getZoneLevelSprite();
+        ZoneLevelSprite* list = gftest::worldmap::stageList(map);
         ASSERT_NE(list, nullptr);
         runFor(0.3f);
         tapNode(list->getStageButtons().at(static_cast<size_t>(stage)));
@@ -118,14 +120,16 @@ TEST_F(CampaignFlowTest, AFirstBossKillUnlocksTheArenaThroughTheMapsStoryAndThen
     EXPECT_FALSE(DataBulletinManager::Instance()->isExist(WorldMap::kBossKilledTitle));
     auto* popup = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
     ASSERT_NE(popup, nullptr) << "no boss story played";
-    WorldObjectUI* arena = map->getTowerMap()->getWorldObjectUI(landmark("n_arena")).get();
+    WorldObjectUI* arena = gftest::worldmap::towerMap(map)->getWorldObjectUI(landmark("n_arena")).get();
     ASSERT_NE(arena, nullptr);
     EXPECT_TRUE(arena->isLocked()) << "the story's unlock animation opens it";
     runFor(0.5f);
     tapNode(popup->getMenu()->getChildByName("backBtn"));
-    ASSERT_TRUE(runUntil([map] { return map->getWalkTarget() != nullptr; }, 1));
-    EXPECT_EQ(map->getWalkTarget(), landmark("n_arena"));
-    ASSERT_TRUE(runUntil([map] { return map->getStoryBlockingLayout() == nullptr; }, 10));
+    ASSERT_TRUE(runUntil([map] { return gftest::worldmap::walkBlock(map) != nullptr; }, 1));
+    ASSERT_TRUE(runUntil([map] { return gftest::worldmap::walkBlock(map) == nullptr; }, 10));
+    EXPECT_EQ(-gftest::worldmap::towerMap(map)->getScrollView()->getInnerContainerPosition().x,
+              map->getWorldObjScrollLocation(landmark("n_arena")).x);
+    ASSERT_TRUE(runUntil([map] { return gftest::worldmap::storyBlock(map) == nullptr; }, 10));
     EXPECT_TRUE(map->isEnabled());
     EXPECT_FALSE(arena->isLocked());
 
@@ -244,9 +248,10 @@ TEST_F(CampaignFlowTest, BeforeTheStarterIsPickedTheSecondProloguesStagesLeadToT
     struct Case {
         int stage;
         const char* next;
-        int menu;
+        MenuState menu;
     };
-    for (const Case& c : {Case{2, "PetBoxScreen scene", 2}, Case{3, "KingScreen scene", 7}}) {
+    for (const Case& c : {Case{2, "PetBoxScreen scene", MenuState::kPetBox},
+                          Case{3, "KingScreen scene", MenuState::kStarterPick}}) {
         SCOPED_TRACE(c.stage);
         Settings::getInstance()->disconnectFB();  // the starter and the first-time flags off
         Settings::getInstance()->setDuskfangFree(true);

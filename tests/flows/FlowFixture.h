@@ -48,7 +48,7 @@ protected:
         WorldMap::_ScrollPositionPosX = 0;
         WorldMap::_ScrollPositionPosY = 0;
         DataBulletinManager::Instance()->remove(WorldMap::kBossKilledTitle);
-        menuState = 1;
+        menuState = MenuState::kWorldMap;
         start = engine::Scene::create();
         start->setName("test scene");
         director()->runWithScene(start);
@@ -56,7 +56,7 @@ protected:
     }
     ~FlowFixture() override {
         DataBulletinManager::Instance()->remove(WorldMap::kBossKilledTitle);
-        menuState = 0;
+        menuState = MenuState::kNone;
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }

@@ -8,6 +8,7 @@
 
 #include "FlowFixture.h"
 #include "engine/base/Data.h"
+#include "game/WorldMapView.h"
 #include "social/FBInfo.h"
 #include "social/FriendDataContainer.h"
 #include "social/Message.h"
@@ -105,7 +106,7 @@ TEST_F(MailFlowTest, TheDownloadWaitsForTheTrashsDeletionAndTheMailScreenWaitsFo
     EXPECT_TRUE(MessageBox::Instance()->isDownloadingMessage());
 
     // The mail button while the download runs.
-    map->getMenuBar()->loadFriends();
+    gftest::worldmap::menuBar(map)->loadFriends();
     ASSERT_TRUE(reach("MessageBoxUI scene", 2)) << runningName();
     auto* screen = running<MessageBoxUI>();
     ASSERT_NE(screen, nullptr);

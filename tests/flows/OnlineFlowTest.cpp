@@ -23,6 +23,7 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/network/CurlHttpClient.h"
 #include "engine/network/HttpClient.h"
+#include "game/WorldMapView.h"
 #include "javaside/Cloud.h"
 #include "javaside/SampleFriends.h"
 #include "javaside/Seasons.h"
@@ -273,10 +274,9 @@ TEST_F(OnlineFlowTest, ACalendarDayIsCollectedWithTheHostsLoopbackDate) {
     midgame();
     WorldMap* map = openWorldMap();
     ASSERT_NE(map, nullptr);
-    ASSERT_NE(map->getDailyStampButton(), nullptr);
-    ASSERT_EQ(map->getDailyStampButton()->getParent(), map) << "the midgame player has the calendar";
-    tapNode(map->getDailyStampButton());
-    MonthlyStampDialogUI* calendar = map->getMonthlyStampDialog();
+    ASSERT_NE(gftest::worldmap::calendarButton(map), nullptr) << "the midgame player has the calendar";
+    tapNode(gftest::worldmap::calendarButton(map));
+    MonthlyStampDialogUI* calendar = gftest::worldmap::calendar(map);
     ASSERT_NE(calendar, nullptr);
 
     // The date arrives in real milliseconds: frames without virtual time until it is in.

@@ -10,6 +10,7 @@
 #include "FlowFixture.h"
 #include "data/DrawItem.h"
 #include "engine/scene/Label.h"
+#include "game/WorldMapView.h"
 #include "shop/BillingHelper.h"
 #include "shop/DrawMenuItem.h"
 #include "shop/KingItemPopup.h"
@@ -45,7 +46,7 @@ TEST_F(ShopFlowTest, ATenDrawIsStoredBeforeTheShowWhichRevealsEachPetAndReturnsT
     runFrames(3);
     WorldMap* map = running<WorldMap>();
     ASSERT_NE(map, nullptr);
-    map->getMenuBar()->loadShop();
+    gftest::worldmap::menuBar(map)->loadShop();
     ASSERT_TRUE(reach("ShopScreen scene")) << runningName();
     runFor(0.7f);
     auto* shop = running<ShopScreen>();
@@ -94,7 +95,7 @@ TEST_F(ShopFlowTest, ATenDrawIsStoredBeforeTheShowWhichRevealsEachPetAndReturnsT
         drawn.push_back(pet.getPetID());
     EXPECT_EQ(revealed, drawn);
     ASSERT_TRUE(reach("ShopScreen scene")) << runningName();
-    EXPECT_EQ(menuState, 3);
+    EXPECT_EQ(menuState, MenuState::kShop);
     EXPECT_EQ(savedPetCount(), before + 10);
     EXPECT_EQ(PetBox::getInstance()->petArrSize(), before + 10);
 }
@@ -111,8 +112,8 @@ TEST_F(ShopFlowTest, AGemPackTheStoreReportsWhileTheMapRunsIsCreditedAndShownInT
                          {"productId", engine::Value(std::string(BuildSettings::kAppId) + ".gem6")}});
     runFrames(3);
     EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), gems + 6);
-    ASSERT_NE(map->getHeaderBar(), nullptr);
-    EXPECT_EQ(map->getHeaderBar()->getGemsLabel()->getString(), std::to_string(gems + 6));
+    ASSERT_NE(gftest::worldmap::headerBar(map), nullptr);
+    EXPECT_EQ(gftest::worldmap::headerBar(map)->getGemsLabel()->getString(), std::to_string(gems + 6));
     EXPECT_EQ(runningName(), "WorldMap scene");
 }
 
@@ -132,7 +133,7 @@ TEST_F(ShopFlowTest, AWelcomeBundleConfirmedOnTheMapIsStoredAtOnceAndShownWhenTh
     EXPECT_EQ(savedPetCount(), before + 11) << "paid for: stored at once";
     EXPECT_EQ(runningName(), "WorldMap scene");
 
-    map->getMenuBar()->loadShop();
+    gftest::worldmap::menuBar(map)->loadShop();
     ASSERT_TRUE(reach("KingScreen scene")) << runningName();
     auto* king = running<KingScreen>();
     ASSERT_NE(king, nullptr);

@@ -43,14 +43,14 @@ protected:
                                   "worldobjects.plist", "msgBoxUI.plist", "mapExtra.plist"})
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         engine::Random::seed(20240611);
-        menuState = 2;
+        menuState = MenuState::kPetBox;
         scene = engine::Scene::create();
         scene->setName("test scene");
         engine::Director::getInstance()->runWithScene(scene);
         step();
         engine::Recorder::get().clear();
     }
-    ~PetBoxFixture() override { menuState = 0; }
+    ~PetBoxFixture() override { menuState = MenuState::kNone; }
 
     static PetBox* box() { return PetBox::getInstance(); }
     static PlayerInfo* player() { return PlayerInfo::getInstance(); }

@@ -437,7 +437,7 @@ TEST_F(CalendarTest, TodaysWeekendPetIsFreeAfterTheWholeWeekAndItsRevealOpensThe
     other->removeFromParent();
 
     director()->getEventDispatcher()->dispatchCustomEvent(PetEggGotUI::kCloseEvent, reveal);
-    EXPECT_EQ(menuState, 2);
+    EXPECT_EQ(menuState, MenuState::kPetBox);
     EXPECT_EQ(onDialog<PetEggGotUI>(), nullptr);
     EXPECT_TRUE(runUntil(
         [&] { return runningLayer<PetBoxScreen>() != nullptr && !director()->isTransitionRunning(); }, 2));

@@ -122,10 +122,10 @@ TEST_F(KingScreenTest, TheShowRevealsEveryPetOneAfterAnotherThenLeaves) {
         const char* name;
         unsigned rows;  // pet-box rows: 2 rows are full after ten pets
         const char* next;
-        int menu;
+        MenuState menu;
     };
-    for (const Case& c :
-         {Case{"room left", 4, "ShopScreen scene", 3}, Case{"box now full", 2, "WorldMap scene", 1}}) {
+    for (const Case& c : {Case{"room left", 4, "ShopScreen scene", MenuState::kShop},
+                          Case{"box now full", 2, "WorldMap scene", MenuState::kWorldMap}}) {
         SCOPED_TRACE(c.name);
         PetBox::getInstance()->clearPetArr();
         PlayerInfo::getInstance()->setPetBoxRow(c.rows);
@@ -196,7 +196,7 @@ TEST_F(KingScreenTest, TheStarterPickExplainsFirstThenOpensThePetBoxOnItsColour)
     pull(king, 0.6f);
     EXPECT_EQ(revealAll(king), 1);
     ASSERT_TRUE(reach("PetBoxScreen scene"));
-    EXPECT_EQ(menuState, 2);
+    EXPECT_EQ(menuState, MenuState::kPetBox);
     if (auto* box = runningLayer<PetBoxScreen>()) {
         EXPECT_EQ(box->getTutorialType(), starter.getType());
     }

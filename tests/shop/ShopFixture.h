@@ -35,14 +35,14 @@ protected:
               "petboxUI.plist", "dialogue.plist", "shopitems.plist", "PetAtlas/pbpets1.plist"})
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
         BillingHelper::getInstance();  // launch makes it, so the store's answers are heard everywhere
-        menuState = 1;
+        menuState = MenuState::kWorldMap;
         scene = engine::Scene::create();
         scene->setName("test scene");
         engine::Director::getInstance()->runWithScene(scene);
         step();
         engine::Recorder::get().clear();
     }
-    ~ShopFixture() override { menuState = 0; }
+    ~ShopFixture() override { menuState = MenuState::kNone; }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
     static std::string runningName() {

@@ -307,7 +307,7 @@ TEST_F(ArenaScreenTest, TrialsFollowOneAnotherOverTheWorldMap) {
     settle();
     EXPECT_EQ(runningName(), "StageScreen scene");
     EXPECT_EQ(director()->getSceneCount(), 2u);  // the world map waits underneath
-    EXPECT_EQ(menuState, ArenaMainUI::kStageMenuState);
+    EXPECT_EQ(menuState, MenuState::kStage);
 
     // The won trial: the stage records floor 5, then the result scene takes the stage's place.
     Arena::Instance()->floor = 5;
@@ -352,7 +352,7 @@ TEST_F(ArenaScreenTest, FacebookConnectLeavesNoWorldMapBehind) {
     settle();
     EXPECT_EQ(director()->getSceneCount(), 1u);
     EXPECT_NE(director()->getRunningScene(), worldMap);
-    EXPECT_EQ(menuState, ArenaMainUI::kTitleMenuState);
+    EXPECT_EQ(menuState, MenuState::kTitle);
 }
 
 TEST_F(ArenaScreenTest, RankingListsOpenFromTheMainScreenAndClose) {

@@ -41,7 +41,7 @@ protected:
         Settings::getInstance()->disconnectFB();
         LevelZoneContainer::resetInstance();
         DataBulletinManager::Instance()->remove(LevelUpScreen::kBossKilledOnceTitle);
-        menuState = 0;
+        menuState = MenuState::kNone;
         start = engine::Scene::create();
         start->setName("test scene");
         engine::Director::getInstance()->runWithScene(start);
@@ -50,7 +50,7 @@ protected:
     ~LevelUpFixture() override {
         DataBulletinManager::Instance()->remove(LevelUpScreen::kBossKilledOnceTitle);
         LevelZoneContainer::resetInstance();
-        menuState = 0;
+        menuState = MenuState::kNone;
     }
 
     // The effects played since the test began, in order.

@@ -361,7 +361,7 @@ TEST_P(LevelUpLeaveTest, ButtonLeadsWhereTheZoneAllows) {
     EXPECT_TRUE(events.posted.empty());
     EXPECT_EQ(headingFor(), c.expected);
     if (c.expected == "WorldMap scene")
-        EXPECT_EQ(menuState, 1);
+        EXPECT_EQ(menuState, MenuState::kWorldMap);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -443,7 +443,7 @@ TEST_F(LevelUpScreenTest, PetBoxButtonNeedsTheStarterAndGivesWayToTheBossStory) 
     EXPECT_TRUE(screen->getPetBoxMenu()->isVisible());
     tapNode(screen->getPetBoxMenu()->getChildByName("petBoxBtn"));
     EXPECT_EQ(headingFor(), "PetBoxScreen scene");
-    EXPECT_EQ(menuState, 2);
+    EXPECT_EQ(menuState, MenuState::kPetBox);
 
     // Posted the way the stage posts it.
     DataBulletinBoard<std::string>::Instance()->post(LevelUpScreen::kBossKilledOnceTitle, std::string("red1"));

@@ -41,7 +41,7 @@ TEST_F(CreditTest, EnteringLogsTheSceneAndTheArrowLeadsBackToTheMap) {
         logged |= message.params.asValueMap().at("eventName").asString() == "Scene Credits";
     EXPECT_TRUE(logged);
 
-    menuState = 3;
+    menuState = MenuState::kShop;
     engine::Recorder::get().clear();
     engine::Node* menu = nullptr;
     for (engine::Node* child : credits->getChildren())
@@ -50,7 +50,7 @@ TEST_F(CreditTest, EnteringLogsTheSceneAndTheArrowLeadsBackToTheMap) {
     ASSERT_NE(menu, nullptr);
     tapItem(static_cast<engine::Menu*>(menu), "backBtn");
     EXPECT_EQ(played(), std::vector<std::string>{"buttonback.mp3"});
-    EXPECT_EQ(menuState, 1);
+    EXPECT_EQ(menuState, MenuState::kWorldMap);
     EXPECT_TRUE(blockedOnTop(director()->getRunningScene()));
     step();
     EXPECT_GE(engine::Recorder::get().count("audio", "unloadEffect"), 1u);  // the exit unloads the sounds

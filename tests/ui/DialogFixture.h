@@ -30,14 +30,14 @@ protected:
         for (const char* atlas : {"popup.plist", "gameui.plist", "menuUI.plist", "gems.plist",
                                   "credits.plist", "kingextras.plist"})
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
-        menuState = 1;
+        menuState = MenuState::kWorldMap;
         scene = engine::Scene::create();
         scene->setName("test scene");
         engine::Director::getInstance()->runWithScene(scene);
         step();
         engine::Recorder::get().clear();
     }
-    ~DialogFixture() override { menuState = 0; }
+    ~DialogFixture() override { menuState = MenuState::kNone; }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
     static std::string runningName() {

@@ -9,6 +9,7 @@
 #include "PlayerInfo.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
+#include "game/WorldMapView.h"
 #include "shop/ShopScreen.h"
 #include "social/MultiFriendSelectorUI.h"
 #include "testing/LogCapture.h"
@@ -194,16 +195,14 @@ TEST_F(WorldMapDialogTest, AskingFriendsPushesThePickerAndItsCloseGivesTheButton
     ASSERT_NE(map, nullptr);
     RefPtr<LivesEmptyPopup> lives = openLives();
     tapItem(lives->getMenu(), "askFriendBtn");
-    MultiFriendSelectorUI* picker = map->getFriendSelector();
-    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(runUntil([] { return gftest::worldmap::friendPicker() != nullptr; }, 1));
+    MultiFriendSelectorUI* picker = gftest::worldmap::friendPicker();
     EXPECT_EQ(picker->getMode(), MultiFriendSelectorUI::kModeLives);
     EXPECT_EQ(picker->getDelegate(), map);
-    ASSERT_TRUE(runUntil([] { return runningName() == "MultiFriendSelectorUI scene"; }, 1));
     EXPECT_EQ(director()->getSceneCount(), 2u);
 
     RefPtr<MultiFriendSelectorUI> keep(picker);
     picker->onBackBtnPressed();
-    EXPECT_EQ(map->getFriendSelector(), nullptr);
     EXPECT_EQ(picker->getParent(), nullptr);
     EXPECT_TRUE(lives->getMenu()->isEnabled());
     step();
@@ -271,7 +270,7 @@ TEST_F(DialogTest, NotEnoughDialogsShowTheirPicture) {
 // ---------------------------------------------------------------- pet box full
 
 TEST_F(DialogTest, PetBoxFullInsideThePetBoxOnlyCloses) {
-    menuState = 2;
+    menuState = MenuState::kPetBox;
     RefPtr<PetBoxFullPopup> popup = show(PetBoxFullPopup::create());
     EXPECT_EQ(popup->getName(), "petBoxMsgBox");
     tapItem(popup->getMenu(), "backBtn");
@@ -286,7 +285,7 @@ TEST_F(DialogTest, PetBoxFullElsewhereLeavesForThePetBox) {
     RefPtr<PetBoxFullPopup> popup = show(PetBoxFullPopup::create());
     tapItem(popup->getMenu(), "backBtn");
     EXPECT_EQ(played(), Calls{"buttonpress.mp3"});
-    EXPECT_EQ(menuState, 2);
+    EXPECT_EQ(menuState, MenuState::kPetBox);
     EXPECT_TRUE(blockedOnTop(scene));
     ASSERT_TRUE(runUntil([] { return runningName() == "PetBoxScreen scene"; }, 1));
     runFor(0.6f);

@@ -101,7 +101,7 @@ TEST_F(MenuBarTest, PetBoxAndShopWaitForTheGateStage) {
         EXPECT_FALSE(bar->getButton(hidden)->isVisible()) << hidden;
     for (const char* shown : {"mapBtn", "friendsBtn", "gearIcon"})
         EXPECT_TRUE(bar->getButton(shown)->isVisible()) << shown;
-    menuState = 2;  // a hidden button has no action
+    menuState = MenuState::kPetBox;  // a hidden button has no action
     tapButton(bar, "petBtn");
     runFrames(2);
     EXPECT_EQ(runningName(), "test scene");
@@ -119,12 +119,12 @@ TEST_F(MenuBarTest, TheDebugMenuSwitchShowsThemBeforeTheGate) {
 #endif
 
 struct StateCase {
-    int16_t state;
+    MenuState state;
     const char* disabled;
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) {
-    *os << "menuState " << c.state;
+    *os << "menuState " << static_cast<int>(c.state);
 }
 
 class MenuBarStateTest : public MenuBarTest, public ::testing::WithParamInterface<StateCase> {};
@@ -138,17 +138,19 @@ TEST_P(MenuBarStateTest, TheRunningScreensButtonIsDisabled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MenuBarStateTest,
-                         ::testing::Values(StateCase{1, "mapBtn"}, StateCase{2, "petBtn"},
-                                           StateCase{3, "shopBtn"}, StateCase{4, "friendsBtn"},
-                                           StateCase{6, ""}),
+                         ::testing::Values(StateCase{MenuState::kWorldMap, "mapBtn"},
+                                           StateCase{MenuState::kPetBox, "petBtn"},
+                                           StateCase{MenuState::kShop, "shopBtn"},
+                                           StateCase{MenuState::kMail, "friendsBtn"},
+                                           StateCase{MenuState::kPetDex, ""}),
                          [](const ::testing::TestParamInfo<StateCase>& info) {
-                             return "MenuState" + std::to_string(info.param.state);
+                             return "MenuState" + std::to_string(static_cast<int>(info.param.state));
                          });
 
 struct SwitchCase {
     const char* button;
-    int16_t from;
-    int16_t to;
+    MenuState from;
+    MenuState to;
     const char* scene;
     Calls delegate;
 };
@@ -180,14 +182,14 @@ TEST_P(MenuBarSwitchTest, FadesToTheScreenBehindABlockingLayout) {
     EXPECT_EQ(runningName(), c.scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, MenuBarSwitchTest,
-                         ::testing::Values(SwitchCase{"mapBtn", 2, 1, "WorldMap scene", {"enable"}},
-                                           SwitchCase{"petBtn", 1, 2, "PetBoxScreen scene", {}},
-                                           SwitchCase{"shopBtn", 1, 3, "ShopScreen scene", {}},
-                                           SwitchCase{"friendsBtn", 1, 4, "MessageBoxUI scene", {"enable"}}),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
-                             return std::string(info.param.button);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MenuBarSwitchTest,
+    ::testing::Values(
+        SwitchCase{"mapBtn", MenuState::kPetBox, MenuState::kWorldMap, "WorldMap scene", {"enable"}},
+        SwitchCase{"petBtn", MenuState::kWorldMap, MenuState::kPetBox, "PetBoxScreen scene", {}},
+        SwitchCase{"shopBtn", MenuState::kWorldMap, MenuState::kShop, "ShopScreen scene", {}},
+        SwitchCase{"friendsBtn", MenuState::kWorldMap, MenuState::kMail, "MessageBoxUI scene", {"enable"}}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.button); });
 
 TEST_F(MenuBarTest, AFullPetBoxGuardsTheMail) {
     fillPetBox();
@@ -197,7 +199,7 @@ TEST_F(MenuBarTest, AFullPetBoxGuardsTheMail) {
     PetBoxFullPopup* popup = bar->getPetBoxFullPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getParent(), bar);
-    EXPECT_EQ(menuState, 1);
+    EXPECT_EQ(menuState, MenuState::kWorldMap);
     EXPECT_EQ(log.calls, (Calls{"enable", "disable"}));
     EXPECT_FALSE(bar->getMenu()->isEnabled());
     runFor(0.5f);

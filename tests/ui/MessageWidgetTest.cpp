@@ -95,7 +95,7 @@ TEST_F(MessageWidgetTest, PetBoxFullMessageLeavesForThePetBox) {
     tapNode(seekNodeByName(message->getRoot(), "backBtn"));
     EXPECT_EQ(played(), std::vector<std::string>{"buttonback.mp3"});
     EXPECT_FALSE(message->isTouchEnabled());
-    EXPECT_EQ(menuState, 2);
+    EXPECT_EQ(menuState, MenuState::kPetBox);
     EXPECT_TRUE(blockedOnTop(scene));
     EXPECT_TRUE(runUntil([] { return runningName() == "PetBoxScreen scene"; }, 1));
 }

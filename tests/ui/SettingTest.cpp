@@ -168,13 +168,13 @@ TEST_F(SettingTest, PetCollectionButtonLeavesForThePetCollection) {
     RefPtr<SettingPopup> popup = gear();
     tapNode(popup->getPetDexButton());
     EXPECT_EQ(played(), Calls{"buttonpress.mp3"});
-    EXPECT_EQ(menuState, 6);
+    EXPECT_EQ(menuState, MenuState::kPetDex);
     EXPECT_TRUE(blockedOnTop(scene));
     EXPECT_TRUE(runUntil([] { return runningName() == "PetDexUI scene"; }, 1));
 }
 
 TEST_F(SettingTest, InsideThePetCollectionItsButtonIsOff) {
-    menuState = 6;
+    menuState = MenuState::kPetDex;
     RefPtr<SettingPopup> popup = gear();
     EXPECT_FALSE(popup->getPetDexButton()->isEnabled());
     tapNode(popup->getPetDexButton());
@@ -234,11 +234,11 @@ TEST_F(SettingTest, CreditsAndSupport) {
     EXPECT_TRUE(played().empty());
     EXPECT_TRUE(blockedOnTop(scene));
     EXPECT_TRUE(runUntil([] { return runningName() == "CreditScreen scene"; }, 1));
-    EXPECT_EQ(menuState, 1);
+    EXPECT_EQ(menuState, MenuState::kWorldMap);
 }
 
 TEST_F(SettingTest, LoginReturnsToTheTitleScreenInSilence) {
-    menuState = 2;
+    menuState = MenuState::kPetBox;
     GFAudio::playBackgroundMuisc("BG01.mp3", true);
     RefPtr<SettingMenu> settings = menu();
     tapItem(settings->getMenu(), "loginBtn");
@@ -246,7 +246,7 @@ TEST_F(SettingTest, LoginReturnsToTheTitleScreenInSilence) {
     EXPECT_EQ(Recorder::get().count("audio", "stopAllEffects"), 1u);
     // The title greets the player when it is built, before the button's own sound.
     EXPECT_EQ(played(), (Calls{"hiquillmoth.mp3", "buttonpress.mp3"}));
-    EXPECT_EQ(menuState, 1);
+    EXPECT_EQ(menuState, MenuState::kWorldMap);
     EXPECT_TRUE(blockedOnTop(scene));
     EXPECT_TRUE(runUntil([] { return runningName() == "StartScreen scene"; }, 1));
 }
@@ -288,7 +288,7 @@ TEST_F(SettingTest, LogoutClearsTheGameDataInPlaceAndReturnsToTheTitle) {
     for (const auto& message : javaSide.sent("logFlurryEvent"))
         logged |= message.params.asValueMap().at("eventName").asString() == "Social Action Facebook Logout";
     EXPECT_TRUE(logged);
-    EXPECT_EQ(menuState, 1);
+    EXPECT_EQ(menuState, MenuState::kWorldMap);
     EXPECT_TRUE(runUntil([] { return runningName() == "StartScreen scene"; }, 1));
 
     // A screen that held the record keeps a working one.

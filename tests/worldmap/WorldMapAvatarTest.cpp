@@ -32,7 +32,7 @@ protected:
         return l;
     }
     bool showsFrame(const std::string& frame) const {
-        return map->getAvatar()->getSpriteFrame() ==
+        return wm::avatar(map)->getSpriteFrame() ==
                engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
     }
     int arrivals = 0;
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(WorldMapAvatarTest, ALandmarkIsBroughtUnderTheAvatarWithinTheMapsEnds) {
     ASSERT_NE(openAnswered(), nullptr);
-    const float avatarX = map->getAvatar()->getPositionX();
+    const float avatarX = wm::avatar(map)->getPositionX();
     const float inner = view()->getInnerContainerSize().width;
     ASSERT_EQ(avatarX, 160);
     const struct {
@@ -64,12 +64,12 @@ TEST_F(WorldMapAvatarTest, AWalkScrollsTenPointsAFrameAndArrivesExactlyOnce) {
     ASSERT_EQ(offset(), 0);
     countArrival();
     map->setAvatarMovingTargetWorldObject(at(160 + 155).get());  // 155 points: 16 frames
-    engine::RefPtr<engine::ui::Layout> block(map->getWalkBlockingLayout());
+    engine::RefPtr<engine::ui::Layout> block(wm::walkBlock(map));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->getLocalZOrder(), WorldMap::kWalkBlockZ);
     runFrames(1);
     EXPECT_EQ(offset(), 10);
-    EXPECT_TRUE(map->isAvatarWalking());
+    EXPECT_TRUE(wm::avatarWalks(map));
     EXPECT_TRUE(WorldMap::_IsAvatarFaceRight);
     runFrames(14);
     EXPECT_EQ(offset(), 150);
@@ -78,12 +78,11 @@ TEST_F(WorldMapAvatarTest, AWalkScrollsTenPointsAFrameAndArrivesExactlyOnce) {
     EXPECT_EQ(offset(), 155);
     EXPECT_EQ(WorldMap::_ScrollPositionPosX, 155);
     EXPECT_EQ(arrivals, 1);
-    EXPECT_EQ(map->getWalkTarget(), nullptr);
     EXPECT_EQ(block->getParent(), nullptr);
-    EXPECT_EQ(map->getWalkBlockingLayout(), nullptr);
+    EXPECT_EQ(wm::walkBlock(map), nullptr);
     runFrames(2);
     EXPECT_EQ(arrivals, 1);
-    EXPECT_FALSE(map->isAvatarWalking());
+    EXPECT_FALSE(wm::avatarWalks(map));
     EXPECT_TRUE(showsFrame("avatar_01.png"));
 
     // Back left, less than a step away: one frame, and the avatar turns.
@@ -93,7 +92,7 @@ TEST_F(WorldMapAvatarTest, AWalkScrollsTenPointsAFrameAndArrivesExactlyOnce) {
     EXPECT_EQ(offset(), 149);
     EXPECT_EQ(arrivals, 2);
     EXPECT_FALSE(WorldMap::_IsAvatarFaceRight);
-    EXPECT_TRUE(map->getAvatar()->isFlippedX());
+    EXPECT_TRUE(wm::avatar(map)->isFlippedX());
 }
 
 TEST_F(WorldMapAvatarTest, TheFirstSceneStartsAtTheLastVisitedPlaceLaterOnesWhereTheLastStopped) {
@@ -115,8 +114,8 @@ TEST_F(WorldMapAvatarTest, TheFirstSceneStartsAtTheLastVisitedPlaceLaterOnesWher
     store()->setStringForKey(WorldMap::kLastVisitedKey, "n_frozen");
     ASSERT_NE(openAnswered(), nullptr);
     EXPECT_EQ(offset(), 300);
-    EXPECT_TRUE(map->getAvatar()->isFlippedX());
-    EXPECT_FALSE(map->isAvatarWalking());
+    EXPECT_TRUE(wm::avatar(map)->isFlippedX());
+    EXPECT_FALSE(wm::avatarWalks(map));
 }
 
 // Between a logout and the title the map keeps no position: the next player's first map starts as the
@@ -144,18 +143,18 @@ TEST_F(WorldMapAvatarTest, DraggingTheMapWalksAndTurnsTheAvatarUntilTheMapStops)
     ASSERT_NE(openAnswered(), nullptr);
     view()->setInnerContainerPosition(engine::Vec2(-200, 0));
     runFrames(1);
-    EXPECT_TRUE(map->isAvatarWalking());
+    EXPECT_TRUE(wm::avatarWalks(map));
     EXPECT_TRUE(WorldMap::_IsAvatarFaceRight);
     EXPECT_EQ(WorldMap::_ScrollPositionPosX, 200);  // the player's own scroll is kept
 
     view()->setInnerContainerPosition(engine::Vec2(-150, 0));
     runFrames(1);
-    EXPECT_TRUE(map->isAvatarWalking());
+    EXPECT_TRUE(wm::avatarWalks(map));
     EXPECT_FALSE(WorldMap::_IsAvatarFaceRight);
-    EXPECT_TRUE(map->getAvatar()->isFlippedX());
+    EXPECT_TRUE(wm::avatar(map)->isFlippedX());
 
     runFrames(1);
-    EXPECT_FALSE(map->isAvatarWalking());
+    EXPECT_FALSE(wm::avatarWalks(map));
     EXPECT_TRUE(showsFrame("avatar_01.png"));
     EXPECT_FALSE(WorldMap::_IsAvatarFaceRight);  // standing still keeps the facing
 }
@@ -163,15 +162,14 @@ TEST_F(WorldMapAvatarTest, DraggingTheMapWalksAndTurnsTheAvatarUntilTheMapStops)
 TEST_F(WorldMapAvatarTest, TheLeaderPetFollowsTheAvatarsFacingAndIsLeftOutWithoutALeader) {
     PetLeader::Instance()->SetLeader(PetMaster::Instance()->getPetPtrById(1075), false);
     ASSERT_NE(openAnswered(), nullptr);
-    engine::SkeletonNode* pet = map->getLeaderPet();
+    engine::SkeletonNode* pet = wm::leaderPet(map);
     ASSERT_NE(pet, nullptr);
-    EXPECT_EQ(pet->getParent(), map->getAvatar());
     EXPECT_EQ(pet->getScaleX(), -0.25f);
     EXPECT_EQ(pet->getPositionX(), 0);
     EXPECT_EQ(pet->getCurrentAnimationName(), "idle");
     map->setAvatarFaceRight(false);
     EXPECT_EQ(pet->getScaleX(), 0.25f);
-    EXPECT_EQ(pet->getPositionX(), map->getAvatar()->getContentSize().width);
+    EXPECT_EQ(pet->getPositionX(), wm::avatar(map)->getContentSize().width);
 
     view()->setInnerContainerPosition(engine::Vec2(-40, 0));
     runFrames(1);
@@ -180,11 +178,11 @@ TEST_F(WorldMapAvatarTest, TheLeaderPetFollowsTheAvatarsFacingAndIsLeftOutWithou
 
     PetLeader::Instance()->SetLeader(PetMember(), false);
     map->initPlayer();
-    EXPECT_EQ(map->getLeaderPet(), nullptr);
-    ASSERT_NE(map->getAvatar(), nullptr);
+    ASSERT_NE(wm::avatar(map), nullptr);
+    EXPECT_EQ(wm::leaderPet(map), nullptr);
     view()->setInnerContainerPosition(engine::Vec2(-80, 0));
     runFrames(2);  // walks and stops alone
-    EXPECT_FALSE(map->isAvatarWalking());
+    EXPECT_FALSE(wm::avatarWalks(map));
     PetLeader::Instance()->reset();
 }
 
@@ -210,8 +208,10 @@ TEST_F(WorldMapAvatarTest, TheSkyDarkensAndTheBackLayersLagBehindTheMap) {
     ASSERT_NE(openAnswered(), nullptr);
     view()->setInnerContainerPosition(engine::Vec2(-600, 0));
     runFrames(1);
-    EXPECT_FLOAT_EQ(map->getMountainLayer()->getPositionX(), -600 * 0.64f);
-    EXPECT_FLOAT_EQ(map->getCloudLayer()->getPositionX(), -600 * 0.36f);
-    EXPECT_EQ(map->getSky()->getStartColor(), engine::Color3B(93, 145, 132));  // k = 1200
-    EXPECT_EQ(map->getSky()->getEndColor(), engine::Color3B(121, 160, 129));
+    EXPECT_FLOAT_EQ(wm::part(map, "mountains")->getPositionX(), -600 * 0.64f);
+    EXPECT_FLOAT_EQ(wm::part(map, "clouds")->getPositionX(), -600 * 0.36f);
+    auto* sky = wm::part<engine::GradientLayer>(map, "sky");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->getStartColor(), engine::Color3B(93, 145, 132));  // k = 1200
+    EXPECT_EQ(sky->getEndColor(), engine::Color3B(121, 160, 129));
 }

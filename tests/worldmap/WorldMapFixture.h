@@ -40,7 +40,7 @@ protected:
         for (const char* atlas : {"popup.plist", "gameui.plist", "kingextras.plist", "worldobjects.plist",
                                   "mapExtra.plist", "petboxUI.plist"})
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
-        menuState = 1;
+        menuState = MenuState::kWorldMap;
         LevelZoneContainer::Instance()->reload();
         scene = engine::Scene::create();
         scene->setName("test scene");
@@ -48,7 +48,7 @@ protected:
         step();
         engine::Recorder::get().clear();
     }
-    ~WorldMapFixture() override { menuState = 0; }
+    ~WorldMapFixture() override { menuState = MenuState::kNone; }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
     static std::string runningName() {

@@ -7,12 +7,16 @@
 #include "data/WorldObject.h"
 #include "data/WorldObjectContainer.h"
 #include "engine/platform/KeyValueStore.h"
+#include "game/WorldMapView.h"
 #include "ui/ScrollViewQM.h"
 #include "utils/DataBulletinBoard.h"
 #include "utils/DataBulletinManager.h"
+#include "utils/LangDict.h"
 #include "worldmap/TowerMap.h"
 #include "worldmap/WorldMap.h"
 #include "worldmap/WorldObjectUI.h"
+
+namespace wm = gftest::worldmap;
 
 // The whole world-map scene on the sample campaign. The run's statics, the story inputs and the
 // player's lives start fresh; the Java side answers offline (not connected) unless a test says so.
@@ -50,9 +54,9 @@ protected:
         return WorldObjectContainer::Instance()->getWorldObject(key);
     }
     WorldObjectUI* button(const std::string& key) const {
-        return map->getTowerMap()->getWorldObjectUI(landmark(key)).get();
+        return wm::towerMap(map)->getWorldObjectUI(landmark(key)).get();
     }
-    ScrollViewQM* view() const { return map->getTowerMap()->getScrollView(); }
+    ScrollViewQM* view() const { return wm::towerMap(map)->getScrollView(); }
     // The map's scroll offset: the inner container's position negated.
     float offset() const { return -view()->getInnerContainerPosition().x; }
     static void postBossKilled(const std::string& zoneKey) {
@@ -60,6 +64,12 @@ protected:
     }
     static bool bossBulletinPosted() {
         return DataBulletinManager::Instance()->isExist(WorldMap::kBossKilledTitle);
+    }
+    // The zone list that is open shows the landmark's name.
+    bool zonesOf(const std::string& key) const {
+        WorldZoneUI* zones = wm::zoneList(map);
+        return zones != nullptr &&
+               text(zones, "title") == LangDict::Instance()->getLocalizedString(landmark(key)->landMarkName);
     }
 
     WorldMap* map = nullptr;

@@ -39,10 +39,24 @@ protected:
         WorldObjectContainer::resetInstance();
         LevelZoneContainer::Instance()->reload();
     }
-    // Walks to the landmark's offset and returns true once the avatar stands there.
+    // A walk to a landmark has begun.
+    bool walkStarts() {
+        return runUntil([this] { return wm::walkBlock(map) != nullptr; }, 1);
+    }
+    // The walk that runs ends at the landmark's offset.
     bool walkedTo(const std::string& key) {
         const float target = map->getWorldObjScrollLocation(landmark(key)).x;
-        return runUntil([this, target] { return map->getWalkTarget() == nullptr && offset() == target; }, 4);
+        return runUntil([this] { return wm::walkBlock(map) == nullptr; }, 4) && offset() == target;
+    }
+    bool storyEnds() {
+        return runUntil([this] { return wm::storyBlock(map) == nullptr; }, kUnlockAnimation + 0.5f);
+    }
+    GlimmerChangePopup* glimmerPopup() const {
+        for (engine::Node* child : map->getChildren()) {
+            if (auto* popup = dynamic_cast<GlimmerChangePopup*>(child))
+                return popup;
+        }
+        return nullptr;
     }
 };
 
@@ -54,7 +68,7 @@ TEST_F(WorldMapStoryTest, ABossWhoseZoneOpensNoLandmarkOnlyEnablesTheMap) {
     EXPECT_FALSE(bossBulletinPosted());
     EXPECT_TRUE(map->isEnabled());
     EXPECT_EQ(map->getOpenPopup(), nullptr);
-    EXPECT_EQ(map->getStoryBlockingLayout(), nullptr);
+    EXPECT_EQ(wm::storyBlock(map), nullptr);
 }
 
 TEST_F(WorldMapStoryTest, APigmentRestoredWithoutALandmarkToOpenLeavesLaterWalksPlain) {
@@ -66,9 +80,9 @@ TEST_F(WorldMapStoryTest, APigmentRestoredWithoutALandmarkToOpenLeavesLaterWalks
     EXPECT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 7);
     EXPECT_FALSE(bossBulletinPosted());
     EXPECT_TRUE(map->isEnabled());
-    EXPECT_FALSE(map->isGlimmerChanging());
+    // The walk's arrival is the plain one, which opens the landmark.
     map->onWorldObjectSelected(button("n_caveice"));
-    EXPECT_TRUE(runUntil([this] { return map->getWorldZoneUI() != nullptr; }, 1));
+    EXPECT_TRUE(runUntil([this] { return wm::zoneList(map) != nullptr; }, 1));
 }
 
 TEST_F(WorldMapStoryTest, AFirstBossKillWalksToTheOpenedLandmarkAndUnlocksIt) {
@@ -76,15 +90,15 @@ TEST_F(WorldMapStoryTest, AFirstBossKillWalksToTheOpenedLandmarkAndUnlocksIt) {
     postBossKilled("prologue2");
     ASSERT_NE(openAnswered(), nullptr);
     EXPECT_FALSE(bossBulletinPosted());
-    EXPECT_FALSE(map->isGlimmerChanging());
-    engine::RefPtr<engine::ui::Layout> block(map->getStoryBlockingLayout());
+    EXPECT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 2) << "no pigment comes back";
+    engine::RefPtr<engine::ui::Layout> block(wm::storyBlock(map));
     ASSERT_NE(block, nullptr);
     auto* popup = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
     ASSERT_NE(popup, nullptr);
     EXPECT_GT(popup->getLocalZOrder(), block->getLocalZOrder());
     EXPECT_EQ(popup->getDelegate(), map);
     runFor(0.5f);
-    EXPECT_EQ(map->getWalkTarget(), nullptr);  // the walk waits for the popup
+    EXPECT_EQ(wm::walkBlock(map), nullptr);  // the walk waits for the popup
 
     engine::Recorder::get().clear();
     const engine::Node* back = popup->getMenu()->getChildByName("backBtn");
@@ -93,8 +107,7 @@ TEST_F(WorldMapStoryTest, AFirstBossKillWalksToTheOpenedLandmarkAndUnlocksIt) {
     EXPECT_EQ(played(), std::vector<std::string>{"confirm.mp3"});
     EXPECT_EQ(map->getOpenPopup(), nullptr);
     EXPECT_TRUE(map->isEnabled());
-    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
-    EXPECT_EQ(map->getWalkTarget(), landmark("n_volcano"));
+    ASSERT_TRUE(walkStarts());
     ASSERT_TRUE(walkedTo("n_volcano"));
     EXPECT_TRUE(contains(played(), "zoneunlock.mp3"));
 
@@ -102,7 +115,7 @@ TEST_F(WorldMapStoryTest, AFirstBossKillWalksToTheOpenedLandmarkAndUnlocksIt) {
     EXPECT_EQ(block->getParent(), map);
     runFor(0.2f);
     EXPECT_EQ(block->getParent(), nullptr);
-    EXPECT_EQ(map->getStoryBlockingLayout(), nullptr);
+    EXPECT_EQ(wm::storyBlock(map), nullptr);
     EXPECT_TRUE(map->isEnabled());
     EXPECT_FALSE(button("n_volcano")->isLocked());
 }
@@ -116,15 +129,14 @@ TEST_F(WorldMapStoryTest, TheBossPopupTakesTouchesOverAMapThatHoldsATutorial) {
     runFrames(3);  // the Java side's answer plays the story
     auto* popup = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
     ASSERT_NE(popup, nullptr);
-    ASSERT_NE(map->getStoryBlockingLayout(), nullptr);
-    EXPECT_GT(popup->getLocalZOrder(), map->getStoryBlockingLayout()->getLocalZOrder());
+    ASSERT_NE(wm::storyBlock(map), nullptr);
+    EXPECT_GT(popup->getLocalZOrder(), wm::storyBlock(map)->getLocalZOrder());
     runFor(0.5f);
     tapNode(popup->getMenu()->getChildByName("backBtn"));
     EXPECT_EQ(map->getOpenPopup(), nullptr);
-    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
+    ASSERT_TRUE(walkStarts());
     ASSERT_TRUE(walkedTo("n_volcano"));
-    EXPECT_TRUE(
-        runUntil([this] { return map->getStoryBlockingLayout() == nullptr; }, kUnlockAnimation + 0.5f));
+    EXPECT_TRUE(storyEnds());
 }
 
 TEST_F(WorldMapStoryTest, ARestoredPigmentOnAMapWithoutTheCastleGoesOnWithoutTheWalk) {
@@ -150,29 +162,18 @@ TEST_F(WorldMapStoryTest, ARestoredPigmentOnAMapWithoutTheCastleGoesOnWithoutThe
     unlockAndSave("red4");
     postBossKilled("red4");
     ASSERT_NE(openAnswered(), nullptr);
-    ASSERT_TRUE(map->isGlimmerChanging());
+    ASSERT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 3) << "a pigment comes back";
     ASSERT_NE(dynamic_cast<BossKilledPopup*>(map->getOpenPopup()), nullptr);
     runFor(0.5f);
     engine::Recorder::get().clear();
     touches.tap(kOutside);
     EXPECT_TRUE(runUntil([] { return contains(played(), "gamewin1.mp3"); }, 0.2f)) << "no walk first";
-    GlimmerChangePopup* glimmer = nullptr;
-    ASSERT_TRUE(runUntil(
-        [&] {
-            for (engine::Node* child : map->getChildren()) {
-                if ((glimmer = dynamic_cast<GlimmerChangePopup*>(child)) != nullptr)
-                    return true;
-            }
-            return false;
-        },
-        2.3f));
+    ASSERT_TRUE(runUntil([this] { return glimmerPopup() != nullptr; }, 2.3f));
     runFor(0.5f);
     touches.tap(kOutside);
-    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
-    EXPECT_EQ(map->getWalkTarget(), landmark("n_frozen"));
+    ASSERT_TRUE(walkStarts());
     ASSERT_TRUE(walkedTo("n_frozen"));
-    ASSERT_TRUE(
-        runUntil([this] { return map->getStoryBlockingLayout() == nullptr; }, kUnlockAnimation + 0.5f));
+    ASSERT_TRUE(storyEnds());
     EXPECT_TRUE(map->isEnabled());
     EXPECT_FALSE(button("n_frozen")->isLocked());
     // The campaign outlives the test: the shipped landmarks again, once no map points into these.
@@ -187,42 +188,30 @@ TEST_F(WorldMapStoryTest, ARestoredPigmentTakesTheAvatarToTheCastleFirst) {
     postBossKilled("red4");
     ASSERT_NE(openAnswered(), nullptr);
     EXPECT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 3);
-    EXPECT_TRUE(map->isGlimmerChanging());
     auto* boss = dynamic_cast<BossKilledPopup*>(map->getOpenPopup());
     ASSERT_NE(boss, nullptr);
     runFor(0.5f);
     // A touch outside the popup closes it just as its button does.
     touches.tap(kOutside);
-    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
-    EXPECT_EQ(map->getWalkTarget(), landmark("n_castle"));
+    ASSERT_TRUE(walkStarts());
     engine::Recorder::get().clear();
     ASSERT_TRUE(walkedTo("n_castle"));
     EXPECT_TRUE(contains(played(), "gamewin1.mp3"));
 
     runFor(2.0f);
-    EXPECT_TRUE(map->isGlimmerChanging());
-    GlimmerChangePopup* glimmer = nullptr;
-    ASSERT_TRUE(runUntil(
-        [&] {
-            for (engine::Node* child : map->getChildren()) {
-                if ((glimmer = dynamic_cast<GlimmerChangePopup*>(child)) != nullptr)
-                    return true;
-            }
-            return false;
-        },
-        0.2f));
-    EXPECT_FALSE(map->isGlimmerChanging());
-    EXPECT_EQ(glimmer->getLocalZOrder(), map->getStoryBlockingLayout()->getLocalZOrder() + 1);
+    EXPECT_EQ(glimmerPopup(), nullptr) << "the pigment's colours change first";
+    ASSERT_TRUE(runUntil([this] { return glimmerPopup() != nullptr; }, 0.2f));
+    GlimmerChangePopup* glimmer = glimmerPopup();
+    ASSERT_NE(wm::storyBlock(map), nullptr);
+    EXPECT_EQ(glimmer->getLocalZOrder(), wm::storyBlock(map)->getLocalZOrder() + 1);
     EXPECT_EQ(glimmer->getContent()->getString(), "You've restored the red pigment!");
-    EXPECT_EQ(map->getWalkTarget(), nullptr);
+    EXPECT_EQ(wm::walkBlock(map), nullptr);
 
     runFor(0.5f);
     touches.tap(kOutside);
-    ASSERT_TRUE(runUntil([this] { return map->getWalkTarget() != nullptr; }, 1));
-    EXPECT_EQ(map->getWalkTarget(), landmark("n_frozen"));
+    ASSERT_TRUE(walkStarts());
     ASSERT_TRUE(walkedTo("n_frozen"));
-    ASSERT_TRUE(
-        runUntil([this] { return map->getStoryBlockingLayout() == nullptr; }, kUnlockAnimation + 0.5f));
+    ASSERT_TRUE(storyEnds());
     EXPECT_TRUE(map->isEnabled());
     EXPECT_FALSE(button("n_frozen")->isLocked());
 }
@@ -241,7 +230,7 @@ TEST_F(WorldMapStoryTest, TheVillainIntroRunsAloneKeepsTheBulletinAndLeadsToTheT
     EXPECT_TRUE(contains(played(), "gamefail.mp3"));
     EXPECT_EQ(ZoneLockContainer::Instance()->getGlimmerStatusIndex(), 2);
     EXPECT_EQ(map->getOpenPopup(), nullptr);
-    EXPECT_EQ(map->getStoryBlockingLayout(), nullptr);
+    EXPECT_EQ(wm::storyBlock(map), nullptr);
 
     runFor(2.2f);
     auto* glimmer = dynamic_cast<GlimmerChangePopup*>(map->getOpenPopup());

@@ -57,14 +57,14 @@ TEST_F(WorldMapTest, InputStaysOffUntilFacebookAnswersAndOnlyAConnectedAnswerUpl
         store()->setBoolForKey(WorldMap::kConnectedKey, !c.connected);
         ASSERT_NE(open(), nullptr);
         EXPECT_FALSE(map->isEnabled());
-        EXPECT_FALSE(map->getTowerMap()->isEnabled());
+        EXPECT_FALSE(wm::towerMap(map)->isEnabled());
         // The online work starts with the scene, connected or not.
         EXPECT_EQ(javaSide.count("getAppFriendsPlayerStatusForFriendPetLeader"), 1u);
         EXPECT_EQ(javaSide.count("fetchLatestArenaLevel"), 1u);
 
         runFrames(5);
         EXPECT_EQ(map->isEnabled(), c.enabled);
-        EXPECT_EQ(map->getTowerMap()->isEnabled(), c.enabled);
+        EXPECT_EQ(wm::towerMap(map)->isEnabled(), c.enabled);
         EXPECT_EQ(map->isFacebookConnected(), c.connected);
         EXPECT_EQ(javaSide.count("savePlayerData"), c.connected ? 1u : 0u);
         if (c.enabled)
@@ -96,7 +96,7 @@ TEST_F(WorldMapTest, ALostFacebookAnswerOpensTheMapAfterItsTimeOutAsNotConnected
     runFor(WorldMap::kFacebookAnswerTimeout - 0.5f);
     EXPECT_FALSE(map->isEnabled()) << "the answer may still come";
     ASSERT_TRUE(runUntil([this] { return map->isEnabled(); }, 1.0f)) << "the map waits no longer";
-    EXPECT_TRUE(map->getTowerMap()->isEnabled());
+    EXPECT_TRUE(wm::towerMap(map)->isEnabled());
     EXPECT_FALSE(map->isFacebookConnected());
     EXPECT_EQ(javaSide.count("savePlayerData"), 0u);
     EXPECT_TRUE(store()->getBoolForKey(WorldMap::kConnectedKey)) << "what nobody answered is not stored";
@@ -135,41 +135,46 @@ TEST_F(WorldMapTest, OnlyAMapOfFriendsIsStoredAndLeadsToTheMailDownload) {
 }
 
 TEST_F(WorldMapTest, ALandmarkTapWalksThereOpensItsZonesAndBackRestoresTheMap) {
+    // The calendar button shows (and makes room for the star counter).
+    win("prologue2", 4, 1000, 1);
+    zone("prologue2")->saveStageProgress();
     ASSERT_NE(openAnswered(), nullptr);
+    ASSERT_NE(wm::calendarButton(map), nullptr);
     WorldObjectUI* volcano = button("n_caveice");
     ASSERT_NE(volcano, nullptr);
     tapNode(volcano->getButton());
     EXPECT_EQ(played(), std::vector<std::string>{"buttonpress.mp3"});
-    EXPECT_EQ(map->getWalkTarget(), landmark("n_caveice"));
+    EXPECT_NE(wm::walkBlock(map), nullptr);
 
-    ASSERT_TRUE(runUntil(
-        [this] { return map->getWorldZoneUI() != nullptr && map->getWorldZoneUI()->isVisible(); }, 2));
-    EXPECT_EQ(map->getOpenWorldObject(), landmark("n_caveice"));
+    ASSERT_TRUE(
+        runUntil([this] { return wm::zoneList(map) != nullptr && wm::zoneList(map)->isVisible(); }, 2));
+    EXPECT_EQ(offset(), map->getWorldObjScrollLocation(landmark("n_caveice")).x);
+    EXPECT_TRUE(zonesOf("n_caveice"));
     EXPECT_EQ(store()->getStringForKey(WorldMap::kLastVisitedKey), "n_caveice");
     EXPECT_FALSE(map->isEnabled());
-    EXPECT_TRUE(map->getStarCounter()->isVisible());
-    EXPECT_FALSE(map->getDailyStampButton()->isVisible());
+    EXPECT_TRUE(wm::starCounter(map)->isVisible());
+    EXPECT_FALSE(wm::calendarButton(map)->isVisible());
     EXPECT_NE(map->getChildByName(WorldMap::kBlurName), nullptr);
-    EXPECT_EQ(map->getWalkBlockingLayout(), nullptr);
-    EXPECT_FALSE(map->getMenuBar()->getMenu()->isEnabled());
+    EXPECT_EQ(wm::walkBlock(map), nullptr);
+    EXPECT_FALSE(wm::menuBar(map)->getMenu()->isEnabled());
 
     // A zone's stage list, and back to the zones.
-    const WorldObjectZoneDisplayInfo first = map->getWorldZoneUI()->getDisplayList().at(0);
+    const WorldObjectZoneDisplayInfo first = wm::zoneList(map)->getDisplayList().at(0);
     map->onZoneLevelBtnClicked(first);
-    ASSERT_NE(map->getZoneLevelSprite(), nullptr);
-    EXPECT_EQ(map->getZoneLevelSprite()->getZone(), first.zone.get());
-    EXPECT_FALSE(map->getWorldZoneUI()->isVisible());
+    ASSERT_NE(wm::stageList(map), nullptr);
+    EXPECT_EQ(wm::stageList(map)->getZone(), first.zone.get());
+    EXPECT_FALSE(wm::zoneList(map)->isVisible());
     map->onZoneLevelBackBtnClicked();
-    EXPECT_EQ(map->getZoneLevelSprite(), nullptr);
-    EXPECT_TRUE(map->getWorldZoneUI()->isVisible());
-    EXPECT_TRUE(map->getWorldZoneUI()->isEnabled());
+    EXPECT_EQ(wm::stageList(map), nullptr);
+    EXPECT_TRUE(wm::zoneList(map)->isVisible());
+    EXPECT_TRUE(wm::zoneList(map)->isEnabled());
 
     map->onWorldObjectBackBtnClicked();
-    EXPECT_EQ(map->getWorldZoneUI(), nullptr);
-    EXPECT_EQ(map->getOpenWorldObject(), nullptr);
+    EXPECT_EQ(wm::zoneList(map), nullptr);
     EXPECT_EQ(map->getChildByName(WorldMap::kBlurName), nullptr);
-    EXPECT_FALSE(map->getStarCounter()->isVisible());
-    EXPECT_TRUE(map->getMenuBar()->getMenu()->isEnabled());
+    EXPECT_FALSE(wm::starCounter(map)->isVisible());
+    EXPECT_TRUE(wm::calendarButton(map)->isVisible());
+    EXPECT_TRUE(wm::menuBar(map)->getMenu()->isEnabled());
     EXPECT_FALSE(map->isEnabled());  // once the bar has faded in
     runFor(0.3f);
     EXPECT_TRUE(map->isEnabled());
@@ -184,8 +189,8 @@ TEST_F(WorldMapTest, WithoutLivesALandmarkOpensTheLivesPopupInstead) {
     auto* lives = dynamic_cast<LivesEmptyPopup*>(map->getOpenPopup());
     ASSERT_NE(lives, nullptr);
     EXPECT_EQ(lives->getParent(), map);
-    EXPECT_EQ(map->getWorldZoneUI(), nullptr);
-    EXPECT_EQ(map->getOpenWorldObject(), nullptr);
+    EXPECT_EQ(wm::zoneList(map), nullptr);
+    EXPECT_FALSE(wm::starCounter(map)->isVisible());
     EXPECT_EQ(store()->getStringForKey(WorldMap::kLastVisitedKey), "");
 }
 
@@ -203,8 +208,8 @@ TEST_F(WorldMapTest, ATouchWhileAPopupIsOpenClosesItAndGivesTheMapBack) {
     EXPECT_EQ(map->getOpenPopup(), nullptr);
     EXPECT_TRUE(map->isEnabled());
     // The touch went no further.
-    EXPECT_EQ(map->getWalkTarget(), nullptr);
-    EXPECT_EQ(map->getWorldZoneUI(), nullptr);
+    EXPECT_EQ(wm::walkBlock(map), nullptr);
+    EXPECT_EQ(wm::zoneList(map), nullptr);
 }
 
 TEST_F(WorldMapTest, AGemUnlockChargesOpensAndSavesOnlyWhenTheGemsAreThere) {
@@ -226,15 +231,17 @@ TEST_F(WorldMapTest, AGemUnlockChargesOpensAndSavesOnlyWhenTheGemsAreThere) {
         info.zone = zone("red4");
         info.locked = true;
         info.gemPrice = 5;
-        WorldZoneUI* before = map->getWorldZoneUI();
+        engine::RefPtr<WorldZoneUI> before(wm::zoneList(map));
+        ASSERT_NE(before, nullptr);
 
         map->onZoneLevelUnlockByGemBtnClicked(info);
         EXPECT_EQ(PlayerInfo::getInstance()->getNumOfGems(), c.opens ? c.gems - 5 : c.gems);
         EXPECT_EQ(red4->locked, c.opens ? 0 : 1);
         EXPECT_EQ(red4->gems, c.opens ? 5 : 0);
-        EXPECT_NE(map->getWorldZoneUI(), before);  // rebuilt either way
-        EXPECT_TRUE(map->getWorldZoneUI()->isVisible());
-        EXPECT_EQ(map->getWorldZoneUI()->getParent(), map);
+        // Rebuilt either way.
+        EXPECT_EQ(before->getParent(), nullptr);
+        ASSERT_NE(wm::zoneList(map), nullptr);
+        EXPECT_TRUE(wm::zoneList(map)->isVisible());
         const auto stored = ZoneLockContainer::Instance()->loadFSZoneLocks();
         const auto saved = ZoneLockContainer::flatten(stored);
         ASSERT_TRUE(saved.count("red4"));
@@ -250,13 +257,13 @@ TEST_F(WorldMapTest, TheCalendarButtonShowsOnceTheFifthStageOfTheSecondPrologueI
             zone("prologue2")->saveStageProgress();
         }
         ASSERT_NE(openAnswered(), nullptr);
-        ButtonQM* stamp = map->getDailyStampButton();
-        ASSERT_NE(stamp, nullptr);
-        EXPECT_EQ(stamp->getParent(), done ? static_cast<engine::Node*>(map) : nullptr);
+        ASSERT_EQ(wm::calendarButton(map) != nullptr, done);
+        if (!done)
+            continue;
         // Nothing was stamped today.
-        ASSERT_NE(map->getDailyStampNotice(), nullptr);
+        ASSERT_NE(wm::calendarNotice(map), nullptr);
         director()->getEventDispatcher()->dispatchCustomEvent(MonthlyStampDialogUI::kGotTodayStampEvent);
-        EXPECT_EQ(map->getDailyStampNotice(), nullptr);
+        EXPECT_EQ(wm::calendarNotice(map), nullptr);
     }
 }
 
@@ -272,8 +279,8 @@ TEST_F(WorldMapTest, ACalendarErrorShowsItsMessageAndClosesTheCalendar) {
         win("prologue2", 4, 1000, 1);
         zone("prologue2")->saveStageProgress();
         ASSERT_NE(openAnswered(), nullptr);
-        tapNode(map->getDailyStampButton());
-        MonthlyStampDialogUI* calendar = map->getMonthlyStampDialog();
+        tapNode(wm::calendarButton(map));
+        MonthlyStampDialogUI* calendar = wm::calendar(map);
         ASSERT_NE(calendar, nullptr);
         EXPECT_EQ(calendar->getLocalZOrder(), WorldMap::kCalendarZ);
         calendar->setErrorCode(c.code);
@@ -296,16 +303,16 @@ TEST_F(WorldMapTest, TheAvatarPickerBlursTheMapAndItsBackRebuildsTheAvatar) {
     map->onAvatarSelected();
     EXPECT_FALSE(map->isEnabled());
     runFor(0.3f);
-    ASSERT_NE(map->getAvatarSelector(), nullptr);
-    EXPECT_TRUE(map->getAvatarSelector()->isVisible());
+    ASSERT_NE(wm::avatarPicker(map), nullptr);
+    EXPECT_TRUE(wm::avatarPicker(map)->isVisible());
     EXPECT_NE(map->getChildByName(WorldMap::kBlurName), nullptr);
 
     PlayerInfo::getInstance()->setAvatar(3);
     map->onAvatarSelectorBackBtnClicked();
-    EXPECT_EQ(map->getAvatarSelector(), nullptr);
+    EXPECT_EQ(wm::avatarPicker(map), nullptr);
     EXPECT_EQ(map->getChildByName(WorldMap::kBlurName), nullptr);
-    ASSERT_NE(map->getAvatar(), nullptr);
-    EXPECT_EQ(map->getAvatar()->getSpriteFrame(),
+    ASSERT_NE(wm::avatar(map), nullptr);
+    EXPECT_EQ(wm::avatar(map)->getSpriteFrame(),
               engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("avatar_03.png"));
     runFor(0.3f);
     EXPECT_TRUE(map->isEnabled());
@@ -317,11 +324,10 @@ TEST_F(WorldMapTest, TheArenaLandmarkOpensTheArenaScreenAndItsCloseRestoresTheMa
     map->openWorldObject(landmark("n_arena"), false);
     EXPECT_EQ(store()->getStringForKey(WorldMap::kLastVisitedKey), WorldMap::kArenaLandmark);
     runFor(0.3f);
-    ArenaMainUI* arena = map->getArenaMainUI();
+    ArenaMainUI* arena = wm::arena(map);
     ASSERT_NE(arena, nullptr);
-    EXPECT_EQ(arena->getParent(), map);
     EXPECT_EQ(arena->getLocalZOrder(), WorldMap::kPanelZ);
-    EXPECT_EQ(map->getWorldZoneUI(), nullptr);
+    EXPECT_EQ(wm::zoneList(map), nullptr);
     EXPECT_NE(map->getChildByName(WorldMap::kBlurName), nullptr);
 
     engine::RefPtr<ArenaMainUI> keep(arena);
@@ -329,7 +335,7 @@ TEST_F(WorldMapTest, TheArenaLandmarkOpensTheArenaScreenAndItsCloseRestoresTheMa
     EXPECT_EQ(arena->getParent(), nullptr);
     EXPECT_EQ(map->getChildByName(WorldMap::kBlurName), nullptr);
     runFor(0.3f);
-    EXPECT_EQ(map->getArenaMainUI(), nullptr);
+    EXPECT_EQ(wm::arena(map), nullptr);
     EXPECT_TRUE(map->isEnabled());
 }
 
@@ -337,25 +343,29 @@ TEST_F(WorldMapTest, AskingFriendsForAKeyPushesThePickerAndItsBackShowsTheZonesA
     ASSERT_NE(openAnswered(), nullptr);
     map->openWorldObject(landmark("n_volcano"), true);
     runFor(0.3f);
-    ASSERT_NE(map->getWorldZoneUI(), nullptr);
+    ASSERT_NE(wm::zoneList(map), nullptr);
     WorldObjectZoneDisplayInfo info;
     info.zone = zone("red1");
     map->onZoneLevelAskFriendBtnClicked(info);
-    EXPECT_FALSE(map->getWorldZoneUI()->isVisible());
-    MultiFriendSelectorUI* picker = map->getFriendSelector();
-    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(wm::zoneList(map)->isVisible());
+    ASSERT_TRUE(runUntil([] { return wm::friendPicker() != nullptr; }, 1));
+    MultiFriendSelectorUI* picker = wm::friendPicker();
     EXPECT_EQ(picker->getMode(), MultiFriendSelectorUI::kModeKey);
     EXPECT_EQ(picker->getZone(), info.zone);
-    ASSERT_TRUE(runUntil([] { return runningName() == "MultiFriendSelectorUI scene"; }, 1));
+    EXPECT_EQ(picker->getDelegate(), map);
 
     engine::RefPtr<MultiFriendSelectorUI> keep(picker);
     map->onMultiFriendSelectorUIBackBtnClicked();
-    EXPECT_EQ(map->getFriendSelector(), nullptr);
     EXPECT_EQ(picker->getParent(), nullptr);
-    EXPECT_TRUE(map->getWorldZoneUI()->isVisible());
-    EXPECT_TRUE(map->getWorldZoneUI()->isEnabled());
+    EXPECT_TRUE(wm::zoneList(map)->isVisible());
+    EXPECT_TRUE(wm::zoneList(map)->isEnabled());
     step();
     EXPECT_EQ(runningName(), "WorldMap scene");
+    // The map has let go of the picker: a second Back pops nothing.
+    map->onMultiFriendSelectorUIBackBtnClicked();
+    step();
+    EXPECT_EQ(runningName(), "WorldMap scene");
+    EXPECT_EQ(director()->getSceneCount(), 1u);
 }
 
 TEST_F(WorldMapTest, AFriendsAnswerThatArrivesUnderAPushedPickerIsTakenWhenTheMapIsBack) {
@@ -422,12 +432,10 @@ TEST_F(WorldMapTest, AskingFriendsForLivesPushesThePickerAndItsStartComesBackToT
     ASSERT_NE(lives, nullptr);
     runFor(0.5f);
     map->onLivesEmptyAskFriendBtnClicked();
-    engine::RefPtr<MultiFriendSelectorUI> picker(map->getFriendSelector());
-    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(runUntil([] { return wm::friendPicker() != nullptr; }, 1));
+    engine::RefPtr<MultiFriendSelectorUI> picker(wm::friendPicker());
     EXPECT_EQ(picker->getMode(), MultiFriendSelectorUI::kModeLives);
-    ASSERT_TRUE(runUntil([] { return runningName() == "MultiFriendSelectorUI scene"; }, 1));
     map->onMultiFriendSelectorUIStartBtnClicked();
-    EXPECT_EQ(map->getFriendSelector(), nullptr);
     EXPECT_EQ(picker->getParent(), nullptr);
     ASSERT_TRUE(runUntil([] { return runningName() == "WorldMap scene"; }, 1));
     EXPECT_EQ(map->getOpenPopup(), lives.get());

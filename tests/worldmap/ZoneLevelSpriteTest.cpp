@@ -301,7 +301,7 @@ TEST_F(ZoneLevelSpriteTest, AfterRed1sBossStartPassesThroughTheFriendPetPicker) 
     ASSERT_NE(picker, nullptr);
     picker->onStartBtnPressed();
     EXPECT_EQ(played().back(), "start.mp3");
-    EXPECT_EQ(menuState, ZoneLevelSprite::kStageMenuState);
+    EXPECT_EQ(menuState, MenuState::kStage);
     runFor(1.0f);
     EXPECT_EQ(runningName(), "StageScreen scene");
     // The world map's scene is not left underneath.

@@ -60,7 +60,7 @@ namespace gftest {
 
 void resetPlayerState() {
     // What the screens keep for the next screen.
-    menuState = 0;
+    menuState = MenuState::kNone;
     WorldMap::forgetKeptPosition();
     CSB_GF::resetResolution();
 

@@ -1,4 +1,4 @@
-#include "worldmap/WorldMapKit.h"
+#include "ui/UiKit.h"
 
 #include "engine/actions/actions.h"
 #include "engine/base/Log.h"
@@ -10,11 +10,12 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "ui/ButtonQM.h"
+#include "ui/CSB_GF.h"
 #include "ui/NodeUtils.h"
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 
-namespace WorldMapKit {
+namespace UiKit {
 
 namespace {
 
@@ -61,6 +62,17 @@ engine::Label* bmLabel(const std::string& font, const std::string& text) {
 
 engine::Sprite* frameSprite(const std::string& frame) {
     return engine::Sprite::createWithSpriteFrameName(frame);
+}
+
+std::shared_ptr<engine::Node> addLayout(engine::Node* owner, const char* layout, const char* ownerName,
+                                        int z) {
+    std::shared_ptr<engine::Node> root = WrapRetained(CSB_GF::csbLoadFullScreen(layout), false);
+    if (!root) {
+        engine::log("%s Error: %s cannot be loaded", ownerName, layout);
+        return nullptr;
+    }
+    owner->addChild(root.get(), z);
+    return root;
 }
 
 engine::Node* slot(engine::Node* root, const std::string& name, const char* owner) {
@@ -136,4 +148,4 @@ void slideOut(engine::Node* base, std::function<void()> then) {
         engine::CallFunc::create(std::move(then))));
 }
 
-}  // namespace WorldMapKit
+}  // namespace UiKit

@@ -19,9 +19,9 @@ class Sprite;
 }  // namespace engine
 class ButtonQM;
 
-// What the world-map screens share: texts, pictures, layout look-ups, events and the slides of their
-// cards.
-namespace WorldMapKit {
+// What the screens share: texts, pictures, layout look-ups, events, the slides of their cards and
+// their factory.
+namespace UiKit {
 
 // The text of the key in LangDict.
 std::string tr(const std::string& key);
@@ -34,6 +34,10 @@ std::string fill(const std::string& format, const std::string& value);
 engine::Label* bmLabel(const std::string& font, const std::string& text);
 // A sprite of the frame; null (logged by the engine) when the frame is missing.
 engine::Sprite* frameSprite(const std::string& frame);
+// The layout loaded full-screen and added to the owner at z; empty (logged under the owner's name)
+// when it cannot be loaded.
+std::shared_ptr<engine::Node> addLayout(engine::Node* owner, const char* layout, const char* ownerName,
+                                        int z = 0);
 // The named node of the layout; logs the owner's name when it is missing.
 engine::Node* slot(engine::Node* root, const std::string& name, const char* owner);
 // The named button of the layout replaced by a ButtonQM; empty and logged when there is none.
@@ -78,4 +82,4 @@ std::shared_ptr<T> createShared(A&&... args) {
     return held;
 }
 
-}  // namespace WorldMapKit
+}  // namespace UiKit
