@@ -6,8 +6,10 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/SpriteMenuItem.h"
 #include "engine/ui/Button.h"
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
@@ -89,6 +91,24 @@ std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& n
         return nullptr;
     }
     return ButtonQM::createPtrAndReplaceButton(loaded);
+}
+
+engine::SpriteMenuItem* addBackArrow(engine::Menu* menu, const std::string& title, std::function<void()> onBack) {
+    engine::SpriteMenuItem* back = engine::SpriteMenuItem::createWithFrames(
+        "arrowback1.png", "arrowback1.png", "", [onBack = std::move(onBack)](engine::Ref*) { onBack(); });
+    if (back == nullptr || menu == nullptr)
+        return nullptr;
+    const engine::Size size = back->getContentSize();
+    back->setName("backButton");
+    back->setPosition(size.width / 1.9f, winSize().height - 1.6f * size.height);
+    menu->addChild(back);
+    if (engine::Label* label = bmLabel("font_maintopheader.fnt", title)) {
+        label->setName("title");
+        label->setScale(0.8f);
+        label->setPosition(size.width * 0.5f, size.height / 2.2f);
+        back->addChild(label);
+    }
+    return back;
 }
 
 void setWidgetEnabled(engine::Node* node, bool enabled) {

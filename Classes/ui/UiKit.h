@@ -14,8 +14,10 @@ namespace engine {
 class CustomEvent;
 class CustomListener;
 class Label;
+class Menu;
 class Node;
 class Sprite;
+class SpriteMenuItem;
 }  // namespace engine
 class ButtonQM;
 
@@ -42,6 +44,10 @@ std::shared_ptr<engine::Node> addLayout(engine::Node* owner, const char* layout,
 engine::Node* slot(engine::Node* root, const std::string& name, const char* owner);
 // The named button of the layout replaced by a ButtonQM; empty and logged when there is none.
 std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner);
+// The Back arrow of a full-screen panel, "backButton", added to the menu at the window's top left and
+// carrying the panel's title ("title", in the header font at 0.8 scale); null (nothing added) when the
+// arrow's frame is missing.
+engine::SpriteMenuItem* addBackArrow(engine::Menu* menu, const std::string& title, std::function<void()> onBack);
 // Enables or disables a widget; other nodes and null are left alone.
 void setWidgetEnabled(engine::Node* node, bool enabled);
 

@@ -34,21 +34,10 @@ bool AvatarSelectorUI::setUp(int totalStars) {
     const engine::Size win = winSize();
     float backY = win.height;
     float backHeight = 0;
-    backItem_ = engine::SpriteMenuItem::createWithFrames("arrowback1.png", "arrowback1.png", "",
-                                                         [this](engine::Ref*) { onBackBtnClicked(); });
+    backItem_ = addBackArrow(menu_, tr("Avatar Select"), [this] { onBackBtnClicked(); });
     if (backItem_ != nullptr) {
-        const engine::Size size = backItem_->getContentSize();
-        backItem_->setName("backButton");
-        backItem_->setPosition(size.width / 1.9f, win.height - size.height * 1.6f);
-        menu_->addChild(backItem_);
         backY = backItem_->getPositionY();
-        backHeight = size.height;
-        if (engine::Label* title = bmLabel("font_maintopheader.fnt", tr("Avatar Select"))) {
-            title->setName("title");
-            title->setScale(0.8f);
-            title->setPosition(size.width / 2, size.height / 2.2f);
-            backItem_->addChild(title);
-        }
+        backHeight = backItem_->getContentSize().height;
     }
 
     scrollView_ = ScrollViewQM::Create();

@@ -34,23 +34,12 @@ bool WorldZoneUI::setUp(const WorldObject* landmark) {
     const engine::Size win = winSize();
     float backY = win.height;
     float backHeight = 0;
-    backItem_ = engine::SpriteMenuItem::createWithFrames("arrowback1.png", "arrowback1.png", "",
-                                                         [this](engine::Ref*) { onBackBtnClicked(); });
+    backItem_ = addBackArrow(menu_, landmark != nullptr ? tr(landmark->landMarkName) : "",
+                             [this] { onBackBtnClicked(); });
     if (backItem_ != nullptr) {
-        const engine::Size size = backItem_->getContentSize();
-        backItem_->setName("backButton");
-        backItem_->setPosition(size.width / 1.9f, win.height - 1.6f * size.height);
         backItem_->setCascadeOpacityEnabled(true);
-        menu_->addChild(backItem_);
         backY = backItem_->getPositionY();
-        backHeight = size.height;
-        const std::string title = landmark != nullptr ? tr(landmark->landMarkName) : "";
-        if (engine::Label* label = bmLabel("font_maintopheader.fnt", title)) {
-            label->setName("title");
-            label->setScale(0.8f);
-            label->setPosition(size.width * 0.5f, size.height / 2.2f);
-            backItem_->addChild(label, 4);
-        }
+        backHeight = backItem_->getContentSize().height;
     }
 
     scrollView_ = ScrollViewQM::Create();

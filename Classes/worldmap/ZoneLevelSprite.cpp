@@ -78,20 +78,7 @@ void ZoneLevelSprite::drawBackground() {
         header->setPosition(win.width * 0.5f, win.height - 1.7f * header->getContentSize().height);
         addChild(header);
     }
-    backItem_ = engine::SpriteMenuItem::createWithFrames("arrowback1.png", "arrowback1.png", "",
-                                                         [this](engine::Ref*) { onBackBtnClicked(); });
-    if (backItem_ == nullptr)
-        return;
-    const engine::Size size = backItem_->getContentSize();
-    backItem_->setName("backButton");
-    backItem_->setPosition(size.width / 1.9f, win.height - 1.6f * size.height);
-    menu_->addChild(backItem_);
-    if (engine::Label* title = bmLabel("font_maintopheader.fnt", tr(zone_->getZoneName()))) {
-        title->setName("title");
-        title->setScale(0.8f);
-        title->setPosition(size.width * 0.5f, size.height / 2.2f);
-        backItem_->addChild(title);
-    }
+    backItem_ = addBackArrow(menu_, tr(zone_->getZoneName()), [this] { onBackBtnClicked(); });
 }
 
 void ZoneLevelSprite::drawLevelStage() {
