@@ -22,6 +22,7 @@
 #include "HostOptions.h"
 #include "LoopbackDateServer.h"
 #include "SampleProfiles.h"
+#include "SceneTerminal.h"
 #include "SimulatedJavaSide.h"
 #include "StageTerminal.h"
 #include "StartScreen.h"
@@ -375,6 +376,43 @@ int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream
     return code;
 }
 
+// The interactive mode: a person's commands on every screen, in virtual time. Ctrl-C ends a
+// command in play and the prompt's read (no restart), so the run ends as after "quit".
+int playInteractive(const HostOptions& options, std::istream& in, std::ostream& out, FrameDuties& duties,
+                    SimulatedJavaSide& javaSide) {
+    engine::Director* director = engine::Director::getInstance();
+    HttpSettle settle;
+    auto frame = [&] {
+        settle.beforeFrame();
+        director->step(static_cast<float>(kFrame));
+        duties.afterFrame();
+    };
+    SceneTerminalOptions terminal;
+    terminal.colour = options.colour;
+    terminal.echo = &in != &std::cin || isatty(STDIN_FILENO) != 1;
+    terminal.busy = [&javaSide] {
+        const std::shared_ptr<QMHttpManager> http = QMHttpManager::SharedInstance();
+        return javaSide.pendingReplies() != 0 || (http && http->getOpenRequestCount() != 0);
+    };
+    terminal.interrupted = [] { return g_interrupted.load(); };
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {};
+    struct sigaction oldTerm {};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+    const int code = runSceneTerminal(in, out, frame, terminal);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    char summary[96];
+    std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
+                  static_cast<unsigned long long>(duties.frames));
+    out << "glimmerfin: " << summary << (g_interrupted ? " (interrupted)" : "") << "; exit " << code
+        << std::endl;
+    return code;
+}
+
 // The trusted-time servers: the ones given, else the host's loopback server (the build's fallback
 // stays its fallback). One log line when the build names none.
 void chooseTimeServers(const HostOptions& options, const LoopbackDateServer* dateServer) {
@@ -475,7 +513,7 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     // Before the profile and the launch, which write too; it outlives the application's exit writes.
     WriteCrasher crasher(options.crashAfterWrites, writable, out);
 
-    const bool virtualTime = options.fast || !options.playStage.empty();
+    const bool virtualTime = options.fast || !options.playStage.empty() || options.interactive;
     std::unique_ptr<engine::VirtualClock> clock;
     if (virtualTime) {
         clock = std::make_unique<engine::VirtualClock>();
@@ -492,9 +530,9 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     out << "glimmerfin: writable " << writable << (options.fresh ? " (fresh, removed at exit)" : "")
         << std::endl;
     out << "glimmerfin: frame " << options.frameWidth << "x" << options.frameHeight << ", "
-        << (options.fast                ? "fast"
-            : options.playStage.empty() ? "real time"
-                                        : "virtual time");
+        << (options.fast                                        ? "fast"
+            : options.playStage.empty() && !options.interactive ? "real time"
+                                                                : "virtual time");
     if (seconds >= 0 && options.playStage.empty())
         out << ", " << seconds << " s";
     out << std::endl;
@@ -550,6 +588,13 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     FrameDuties duties{javaSide, dateServer ? &*dateServer : nullptr, watcher, gameLog};
     if (playStage) {
         const int code = playCampaignStage(options, in, out, duties);
+        watcher.forget();
+        director->reset();
+        return code;
+    }
+
+    if (options.interactive) {
+        const int code = playInteractive(options, in, out, duties, javaSide);
         watcher.forget();
         director->reset();
         return code;

@@ -159,6 +159,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
             out.offline = true;
         } else if (a == "--store-declines") {
             out.storeDeclines = true;
+        } else if (a == "--interactive" || a == "-i") {
+            out.interactive = true;
         } else if (a == "--verbose" || a == "-v") {
             out.verbose = true;
         } else if (a == "--no-color") {
@@ -279,6 +281,12 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         error = "--tap-title and --tap-login are two ways past the title: give one";
         return false;
     }
+    if (out.interactive && out.isScripted()) {
+        error =
+            "--interactive takes a person's commands: not with --fast, --seconds, --tap-title, "
+            "--tap-login, --touches or --play-stage";
+        return false;
+    }
     if (out.offline && !out.cloud.empty()) {
         error = "--offline never reaches the cloud: --cloud has no use with it";
         return false;
@@ -288,6 +296,10 @@ bool HostOptions::parse(const std::vector<std::string>& args, HostOptions& out, 
         return false;
     }
     return true;
+}
+
+bool HostOptions::isScripted() const {
+    return fast || seconds >= 0 || tapTitle || tapLogin || !touchesFile.empty() || !playStage.empty();
 }
 
 bool HostOptions::wantsColour(bool noColorOption, bool stdoutIsTerminal, const char* noColorVariable) {
@@ -301,6 +313,10 @@ std::string HostOptions::usage() {
            "simulated. It prints the scenes it enters, the touches it plays, the board, the moves and the\n"
            "results, and exits with 0. The game's own log goes to \"glimmerfin.log\" in the writable folder\n"
            "(the run before keeps \"glimmerfin.log.1\").\n"
+           "\n"
+           "Started in a terminal with nothing that scripts the run (--fast, --seconds, --tap-title,\n"
+           "--tap-login, --touches, --play-stage), it is interactive: a person plays every screen from\n"
+           "standard input (see --interactive).\n"
            "\n"
            "The phone's app (its simulated Java side) answers online: the login is a sample person with\n"
            "sample friends, their mail, arena seasons and a store; its state lives in \"javaside/\" in the\n"
@@ -361,6 +377,21 @@ std::string HostOptions::usage() {
            "                      writes fewer ends as usual and says how many it wrote\n"
            "  --no-color          no colour on the board (also when NO_COLOR is set); colour is used only\n"
            "                      when standard output is a terminal\n"
+           "  --interactive, -i   commands from standard input, one a line, also when it is no terminal;\n"
+           "                      the game runs in virtual time and waits while you type:\n"
+           "                        list (l)             number what takes a touch on the running scene\n"
+           "                                             (menu items, buttons, widgets, areas) with its\n"
+           "                                             names, text, picture and point\n"
+           "                        t N                  tap number N of the list\n"
+           "                        t NAME               tap the one of that name\n"
+           "                        tap X Y              tap a point in design points\n"
+           "                        drag X1 Y1 X2 Y2     drag or scroll from one point to the other\n"
+           "                        back                 tap the screen's back, close or cancel button\n"
+           "                        wait S               let S seconds of game time pass\n"
+           "                        scene, help, quit    print the scene's nodes, list these, stop\n"
+           "                      On a board the moves of --play-stage work too (c4 right, swap c4 c5,\n"
+           "                      walk c4 c5 c6, board). After a touch the game runs until the screen is\n"
+           "                      still, at most 15 s\n"
            "  --verbose, -v       also print the messages to and from the app (\"bridge>\" sent, "
            "\"bridge<\"\n"
            "                      answers) and copy the game's log to standard error\n"

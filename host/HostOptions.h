@@ -38,6 +38,7 @@ struct HostOptions {
     bool storeDeclines = false;          // every purchase fails
     std::string profile;                 // a sample player to start from ("new", "midgame"); empty: none
     int64_t crashAfterWrites = -1;       // >= 0: SIGKILL once that many file replacements are done
+    bool interactive = false;            // commands of a person from standard input (see wantsInteractive)
     bool verbose = false;  // bridge traffic on standard output, the game's log on standard error
     bool noColor = false;
     bool colour = false;  // colour the text board (main decides: see wantsColour)
@@ -48,6 +49,13 @@ struct HostOptions {
     static std::string usage();
     // Colour only on a terminal, unless --no-color is given or NO_COLOR is set and not empty.
     static bool wantsColour(bool noColorOption, bool stdoutIsTerminal, const char* noColorVariable);
+    // An option that plays the run without a person: a time bound, title taps, scripted touches, a
+    // stage.
+    bool isScripted() const;
+    // --interactive, or by default when standard input is a terminal and nothing scripts the run.
+    bool wantsInteractive(bool stdinIsTerminal) const {
+        return interactive || (stdinIsTerminal && !isScripted());
+    }
     // Lines "t=<seconds> tap <x> <y>" or "t=<seconds> down|move|up <id> <x> <y>"; blank lines and
     // lines starting with "#" are skipped. Times must not decrease. False with the line's number.
     static bool parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& out,

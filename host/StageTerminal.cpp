@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float kMoveSettleSeconds = 60;  // virtual seconds one move may take to settle
-
 // Gem ids 1 to 6.
 constexpr char kGemLetters[] = {'O', 'R', 'G', 'Y', 'P', 'B'};
 // The colours of frozen codes, from the first frozen code on.
@@ -146,7 +144,7 @@ bool cellsOf(const std::vector<std::string>& names, std::vector<CellVec2>& cells
 }
 
 void printBoard(std::ostream& out, const gftest::CampaignStage& stage, bool colour) {
-    out << boardText(*stage.board(), colour) << stageStatus(stage) << std::endl;
+    printStage(out, *stage.screen(), colour);
 }
 
 // The terminal colour of a gem letter (either case); null for any other character.
@@ -221,15 +219,14 @@ std::string boardLegend() {
            "        After a piece: j jailed, i frozen, f burnt; last: ~ sludge, ! dark sludge.\n";
 }
 
-std::string stageStatus(const gftest::CampaignStage& stage) {
-    const StageScreen* screen = stage.screen();
-    const StageMap* board = stage.board();
-    if (screen == nullptr || board == nullptr)
+std::string stageStatus(const StageScreen& screen) {
+    const StageMap* board = screen.getStageMap();
+    if (board == nullptr)
         return "no stage";
     std::ostringstream text;
-    text << "score " << screen->getStageScore() << ", " << screen->getCounter()
-         << (screen->isTimeMode() ? " seconds" : " moves") << " left";
-    const std::string objective = LevelZoneObjectiveString::getString(screen->getStageInfo());
+    text << "score " << screen.getStageScore() << ", " << screen.getCounter()
+         << (screen.isTimeMode() ? " seconds" : " moves") << " left";
+    const std::string objective = LevelZoneObjectiveString::getString(screen.getStageInfo());
     if (!objective.empty())
         text << "; objective: " << objective;
     if (board->getEnemyCount() != 0)
@@ -238,9 +235,15 @@ std::string stageStatus(const gftest::CampaignStage& stage) {
         text << "; sludge left " << board->getSludgeCount();
     if (board->getStageBoss() != nullptr)
         text << "; boss " << board->getBossHp() << " of " << board->getBossStartHp() << " hp";
-    if (screen->isObjectiveReached())
+    if (screen.isObjectiveReached())
         text << "; objective reached";
     return text.str();
+}
+
+void printStage(std::ostream& out, const StageScreen& screen, bool colour) {
+    if (screen.getStageMap() != nullptr)
+        out << boardText(*screen.getStageMap(), colour);
+    out << stageStatus(screen) << std::endl;
 }
 
 StageCommand parseStageCommand(const std::string& line) {
@@ -299,6 +302,28 @@ std::string stageCommandHelp() {
            "       walk c4 c5 c6                          walk the pet on c4 along the cells\n"
            "other: board (print it again), help, quit\n"
            "cells: columns a-i from the left, rows 1-9 from the top\n";
+}
+
+PersonMove playPersonMove(gftest::BoardBot& player, StageMap& board, const gftest::BotMove& move,
+                          const std::function<bool()>& ended, std::ostream& out) {
+    if (move.kind == gftest::BotMove::Kind::Walk &&
+        !board.getGridCell(move.cells[0].x, move.cells[0].y)->isPet()) {
+        out << gftest::cellName(move.cells[0]) << " holds no pet" << std::endl;
+        return PersonMove::Refused;
+    }
+    const uint16_t moves = board.getMoveCount();
+    out << "you: " << move.describe() << std::endl;
+    const bool whole = player.play(board, move);
+    if (!player.waitForPlayer(board, kMoveSettleSeconds, ended))
+        return PersonMove::Stalled;
+    if (board.getMoveCount() == moves && !ended())
+        out << (move.kind == gftest::BotMove::Kind::Swap
+                    ? "no match: nothing changes, the move is not counted"
+                    : "the pet could not walk there")
+            << std::endl;
+    else if (!whole)
+        out << "the pet stopped where the path was blocked" << std::endl;
+    return PersonMove::Played;
 }
 
 int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds, std::istream& in,
@@ -383,28 +408,15 @@ int playStageInTerminal(gftest::CampaignStage& stage, bool bot, float maxSeconds
                 out << command.error << std::endl;
                 continue;
             }
-            const gftest::BotMove& move = command.move;
-            if (move.kind == gftest::BotMove::Kind::Walk &&
-                !board->getGridCell(move.cells[0].x, move.cells[0].y)->isPet()) {
-                out << gftest::cellName(move.cells[0]) << " holds no pet" << std::endl;
+            const PersonMove played = playPersonMove(player, *board, command.move, ended, out);
+            if (played == PersonMove::Refused)
                 continue;
-            }
-            const uint16_t moves = board->getMoveCount();
-            out << "you: " << move.describe() << std::endl;
-            const bool whole = player.play(*board, move);
-            if (!player.waitForPlayer(*board, kMoveSettleSeconds, ended)) {
+            if (played == PersonMove::Stalled) {
                 printBoard(out, stage, colour);
                 out << "glimmerfin: the board did not settle within " << kMoveSettleSeconds << " s"
                     << std::endl;
                 return 1;
             }
-            if (board->getMoveCount() == moves && !ended())
-                out << (move.kind == gftest::BotMove::Kind::Swap
-                            ? "no match: nothing changes, the move is not counted"
-                            : "the pet could not walk there")
-                    << std::endl;
-            else if (!whole)
-                out << "the pet stopped where the path was blocked" << std::endl;
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include "game/BoardBot.h"
 
 class StageMap;
+class StageScreen;
 namespace gftest {
 class CampaignStage;
 }
@@ -18,7 +19,9 @@ std::string boardText(const StageMap& board, bool colour = false);
 // What the characters of boardText mean.
 std::string boardLegend();
 // Score, moves or seconds left, the objective and what is left of it.
-std::string stageStatus(const gftest::CampaignStage& stage);
+std::string stageStatus(const StageScreen& screen);
+// The board as text and the stage's status under it.
+void printStage(std::ostream& out, const StageScreen& screen, bool colour);
 
 // One line a person typed at the stage prompt.
 struct StageCommand {
@@ -30,6 +33,15 @@ struct StageCommand {
 // "c4 right", "swap c4 c5", "walk c4 c5 c6", "board", "help", "quit" (any case).
 StageCommand parseStageCommand(const std::string& line);
 std::string stageCommandHelp();
+
+// A person's move on the board, played as a finger would, then frames until the board waits again
+// or `ended` holds. What the person should know (a swap that matches nothing, a walk cut short, a
+// walk from a cell without a pet) is printed.
+enum class PersonMove { Played, Refused, Stalled };
+PersonMove playPersonMove(gftest::BoardBot& player, StageMap& board, const gftest::BotMove& move,
+                          const std::function<bool()>& ended, std::ostream& out);
+// Virtual seconds one move may take to settle.
+constexpr float kMoveSettleSeconds = 60;
 
 // Plays the opened stage to its end: moves read from `in` (a person) or chosen by the bot, each
 // played as touches; `frame` runs one frame of the host. Returns the exit code: 0 when the stage

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         std::cout << HostOptions::usage();
         return 0;
     }
+    options.interactive = options.wantsInteractive(isatty(STDIN_FILENO) == 1);
     options.colour =
         HostOptions::wantsColour(options.noColor, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"));
     return runHost(options, std::cout);

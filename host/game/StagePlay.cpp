@@ -219,18 +219,21 @@ std::string describeMove(const MoveReport& report) {
 }
 
 std::string describeResult(const CampaignStage& stage) {
-    const StageScreen* screen = stage.screen();
-    const StageMap* board = stage.board();
-    if (screen == nullptr || board == nullptr)
+    return stage.screen() != nullptr ? describeResult(*stage.screen()) : "result: no stage";
+}
+
+std::string describeResult(const StageScreen& screen) {
+    const StageMap* board = screen.getStageMap();
+    if (board == nullptr)
         return "result: no stage";
     std::ostringstream text;
     text << "result: "
-         << (screen->isVictory()            ? "victory"
-             : screen->isObjectiveReached() ? "objective reached"
-                                            : "defeat")
-         << ", score " << screen->getStageScore() << ", " << screen->getStars() << " stars, "
-         << board->getMoveCount() << " moves, " << screen->getCounter()
-         << (screen->isTimeMode() ? " seconds" : " moves") << " left";
+         << (screen.isVictory()            ? "victory"
+             : screen.isObjectiveReached() ? "objective reached"
+                                           : "defeat")
+         << ", score " << screen.getStageScore() << ", " << screen.getStars() << " stars, "
+         << board->getMoveCount() << " moves, " << screen.getCounter()
+         << (screen.isTimeMode() ? " seconds" : " moves") << " left";
     if (board->getSludgeCount() != 0)
         text << ", sludge " << board->getSludgeCount();
     if (board->getEnemyCount() != 0)

@@ -91,5 +91,6 @@ PlayOutcome playToEnd(BoardBot& bot, CampaignStage& stage, const PlayLimits& lim
 // One line per move and the result: the same seed gives the same text.
 std::string describeMove(const MoveReport& report);
 std::string describeResult(const CampaignStage& stage);
+std::string describeResult(const StageScreen& screen);
 
 }  // namespace gftest

@@ -121,16 +121,31 @@ TEST(HostTest, HelpSaysEveryOptionAndBadOptionsExitTwo) {
                                "--verbose",
                                "--after-stage N",
                                "--crash-after-writes N",
+                               "--interactive",
                                "glimmerfin.log"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 
-    for (const char* bad :
-         {"--bogus", "--frame 640", "--frame 0x960", "--seconds -1", "--assets", "--fresh --writable /tmp",
-          "--fresh --time-server http://example.com/", "--touches",
-          "--fresh --touches /nonexistent/touches.txt", "--profile", "--profile old", "--cloud",
-          "--offline --cloud /tmp", "--offline --profile midgame", "--tap-title --tap-login",
-          "--fresh --after-stage 5", "--fresh --play-stage red1:1 --after-stage -1", "--crash-after-writes",
-          "--fresh --crash-after-writes -1", "--fresh --crash-after-writes 2x"})
+    for (const char* bad : {"--bogus",
+                            "--frame 640",
+                            "--frame 0x960",
+                            "--seconds -1",
+                            "--assets",
+                            "--fresh --writable /tmp",
+                            "--fresh --time-server http://example.com/",
+                            "--touches",
+                            "--fresh --touches /nonexistent/touches.txt",
+                            "--profile",
+                            "--profile old",
+                            "--cloud",
+                            "--offline --cloud /tmp",
+                            "--offline --profile midgame",
+                            "--tap-title --tap-login",
+                            "--fresh --after-stage 5",
+                            "--fresh --play-stage red1:1 --after-stage -1",
+                            "--crash-after-writes",
+                            "--fresh --crash-after-writes -1",
+                            "--fresh --crash-after-writes 2x",
+                            "--interactive --seconds 3"})
         EXPECT_EQ(runGlimmerfin(bad).exitCode, 2) << bad;
 }
 

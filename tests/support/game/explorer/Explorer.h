@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/Touchables.h"
 #include "game/explorer/Ledger.h"
-#include "game/explorer/Touchables.h"
 
 namespace engine::testing {
 class FakeHttpClient;
@@ -25,6 +25,15 @@ class AppDelegate;
 class SimulatedJavaSide;
 
 namespace explorer {
+
+// The finder of what takes a touch is the host's; the explorer uses it as its own.
+using gftest::className;
+using gftest::countTree;
+using gftest::dumpTree;
+using gftest::findTouchables;
+using gftest::nodePath;
+using gftest::Touchable;
+using gftest::TreeCount;
 
 // A restless player of the whole game, seeded: it launches the game against the host's simulated
 // Java side in its chaos mode and, for a span of virtual time, taps, drags and scrolls what takes a

@@ -10,7 +10,7 @@ namespace engine {
 class Scene;
 }
 
-namespace explorer {
+namespace gftest {
 
 // Something on the running screen that takes a touch, with the point a finger would press.
 struct Touchable {
@@ -44,4 +44,4 @@ TreeCount countTree(const engine::Node* root);
 // Indented text of the tree (names, classes, positions), for failure reports.
 std::string dumpTree(const engine::Node* root, int maxDepth = 12);
 
-}  // namespace explorer
+}  // namespace gftest

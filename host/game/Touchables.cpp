@@ -1,4 +1,4 @@
-#include "game/explorer/Touchables.h"
+#include "game/Touchables.h"
 
 #include <cxxabi.h>
 
@@ -19,7 +19,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 
-namespace explorer {
+namespace gftest {
 
 namespace {
 
@@ -180,4 +180,4 @@ std::string dumpTree(const engine::Node* root, int maxDepth) {
     return out.str();
 }
 
-}  // namespace explorer
+}  // namespace gftest
