@@ -253,6 +253,23 @@ struct FrameDuties {
     SceneWatcher& watcher;
     GameLog& gameLog;
     uint64_t frames = 0;
+    HttpSettle settle{};
+
+    // One frame in virtual time.
+    void step() {
+        settle.beforeFrame();
+        engine::Director::getInstance()->step(static_cast<float>(kFrame));
+        afterFrame();
+    }
+
+    // "<s> s of game time in <n> frames".
+    std::string summary() const {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.2f s of game time in %llu frames",
+                      engine::Director::getInstance()->getVirtualTime(),
+                      static_cast<unsigned long long>(frames));
+        return text;
+    }
 
     void afterFrame() {
         ++frames;
@@ -357,22 +374,13 @@ int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream
         out << "glimmerfin: " << (error.empty() ? "no stage " + options.playStage : error) << std::endl;
         return 2;
     }
-    engine::Director* director = engine::Director::getInstance();
-    HttpSettle settle;
-    auto frame = [&] {
-        settle.beforeFrame();
-        director->step(static_cast<float>(kFrame));
-        duties.afterFrame();
-    };
+    auto frame = [&duties] { duties.step(); };
     const double seconds = options.seconds >= 0 ? options.seconds : kDefaultStageSeconds;
     const int code =
         playStageInTerminal(stage, options.bot, static_cast<float>(seconds), in, out, frame, options.colour);
     if (code == 0 && options.afterStage >= 0)
         playOnAfterStage(options.afterStage, frame, out);
-    char summary[96];
-    std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
-                  static_cast<unsigned long long>(duties.frames));
-    out << "glimmerfin: " << summary << "; exit " << code << std::endl;
+    out << "glimmerfin: " << duties.summary() << "; exit " << code << std::endl;
     return code;
 }
 
@@ -380,13 +388,6 @@ int playCampaignStage(const HostOptions& options, std::istream& in, std::ostream
 // command in play and the prompt's read (no restart), so the run ends as after "quit".
 int playInteractive(const HostOptions& options, std::istream& in, std::ostream& out, FrameDuties& duties,
                     SimulatedJavaSide& javaSide) {
-    engine::Director* director = engine::Director::getInstance();
-    HttpSettle settle;
-    auto frame = [&] {
-        settle.beforeFrame();
-        director->step(static_cast<float>(kFrame));
-        duties.afterFrame();
-    };
     SceneTerminalOptions terminal;
     terminal.colour = options.colour;
     terminal.echo = &in != &std::cin || isatty(STDIN_FILENO) != 1;
@@ -402,13 +403,11 @@ int playInteractive(const HostOptions& options, std::istream& in, std::ostream& 
     struct sigaction oldTerm {};
     sigaction(SIGINT, &action, &oldInt);
     sigaction(SIGTERM, &action, &oldTerm);
-    const int code = runSceneTerminal(in, out, frame, terminal);
+    const int code = runSceneTerminal(
+        in, out, [&duties] { duties.step(); }, terminal);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
-    char summary[96];
-    std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
-                  static_cast<unsigned long long>(duties.frames));
-    out << "glimmerfin: " << summary << (g_interrupted ? " (interrupted)" : "") << "; exit " << code
+    out << "glimmerfin: " << duties.summary() << (g_interrupted ? " (interrupted)" : "") << "; exit " << code
         << std::endl;
     return code;
 }
@@ -603,13 +602,10 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     if (options.fast) {
-        HttpSettle settle;
         const auto steps = static_cast<uint64_t>(std::ceil(seconds / kFrame - 1e-6));
         for (uint64_t i = 0; i < steps && !g_interrupted; ++i) {
             touches.deliver();
-            settle.beforeFrame();
-            director->step(static_cast<float>(kFrame));
-            duties.afterFrame();
+            duties.step();
         }
     } else {
         using steady = std::chrono::steady_clock;
@@ -629,10 +625,8 @@ int runHost(const HostOptions& options, std::ostream& out, std::istream& in) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
-    char summary[96];
-    std::snprintf(summary, sizeof summary, "%.2f s of game time in %llu frames", director->getVirtualTime(),
-                  static_cast<unsigned long long>(duties.frames));
-    out << "glimmerfin: " << summary << (g_interrupted ? " (interrupted)" : "") << "; exit 0" << std::endl;
+    out << "glimmerfin: " << duties.summary() << (g_interrupted ? " (interrupted)" : "") << "; exit 0"
+        << std::endl;
 
     // The scenes go before the folders and the Java side they may still use.
     watcher.forget();
