@@ -96,6 +96,20 @@ TEST(HostInteractiveTest, TheMidgamePlayerOpensThePetBoxAPetAndBacksOut) {
     EXPECT_TRUE(has(after, "PetBoxScreenItem/base/button")) << text(after);
 }
 
+TEST(HostInteractiveTest, ADragScrollsTheMapToTheArenaAndBackClosesItsFrontButton) {
+    const HostRun run = runInteractive("--profile midgame", "t 1\ndrag 300 240 20 240\nl\nt 3\nl\nback\nl\n");
+    ASSERT_EQ(run.exitCode, 0) << joined(run);
+    EXPECT_TRUE(has(answerTo(run, "drag 300 240 20 240"), "touch: t=")) << joined(run);
+    const std::vector<std::string> map = answerTo(run, "l");
+    ASSERT_GE(map.size(), 3u) << joined(run);
+    EXPECT_EQ(map[2].rfind("3. widget landmarks/n_arena/landmarkButton [wo_arena.png]", 0), 0u) << text(map);
+    const std::vector<std::string> arena = answerTo(run, "l", 2);
+    EXPECT_TRUE(has(arena, "ArenaMainUI/root/StartButton")) << text(arena);
+    // Its season buttons show a back picture too; the close button is in front of them.
+    EXPECT_TRUE(has(answerTo(run, "back"), "(back: ArenaMainUI/root/CloseButton)")) << joined(run);
+    EXPECT_FALSE(has(answerTo(run, "l", 3), "ArenaMainUI")) << joined(run);
+}
+
 TEST(HostInteractiveTest, AStageReachedFromTheMapTakesTheBoardCommands) {
     // The volcano, its second zone, the first stage, its start, the friend picker's start.
     const HostRun run = runInteractive("--profile midgame --seed 4",
