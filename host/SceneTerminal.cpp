@@ -45,17 +45,6 @@ constexpr int kDragFrames = 12;
 constexpr int kTouchId = 102;
 constexpr size_t kMaxTextLength = 40;
 
-std::vector<std::string> lowerWords(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) {
-        for (char& c : w)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        out.push_back(w);
-    }
-    return out;
-}
-
 bool parseNumber(const std::string& text, double& out) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
@@ -504,7 +493,7 @@ private:
 }  // namespace
 
 SceneCommand parseSceneCommand(const std::string& line) {
-    const std::vector<std::string> w = lowerWords(line);
+    const std::vector<std::string> w = commandWords(line);
     if (w.empty())
         return of(SceneCommand::Kind::Empty);
     const std::string& verb = w[0];

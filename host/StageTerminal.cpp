@@ -98,17 +98,6 @@ std::pair<char, char> pieceOf(const GridCellNode& cell) {
     }
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) {
-        for (char& c : w)
-            c = lower(c);
-        out.push_back(w);
-    }
-    return out;
-}
-
 bool directionOf(const std::string& word, CellVec2& d) {
     if (word == "right" || word == "r")
         d = CellVec2(1, 0);
@@ -246,8 +235,19 @@ void printStage(std::ostream& out, const StageScreen& screen, bool colour) {
     out << stageStatus(screen) << std::endl;
 }
 
+std::vector<std::string> commandWords(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+        for (char& c : w)
+            c = lower(c);
+        out.push_back(w);
+    }
+    return out;
+}
+
 StageCommand parseStageCommand(const std::string& line) {
-    const std::vector<std::string> w = words(line);
+    const std::vector<std::string> w = commandWords(line);
     StageCommand command;
     if (w.empty())
         return command;

@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "game/BoardBot.h"
 
@@ -30,6 +31,8 @@ struct StageCommand {
     gftest::BotMove move;  // Move
     std::string error;     // Invalid: what is wrong, for the person
 };
+// The words of a typed line, in lower case.
+std::vector<std::string> commandWords(const std::string& line);
 // "c4 right", "swap c4 c5", "walk c4 c5 c6", "board", "help", "quit" (any case).
 StageCommand parseStageCommand(const std::string& line);
 std::string stageCommandHelp();
