@@ -19,11 +19,7 @@ constexpr const char* kOwner = "BoostPetSelectorItemUI";
 constexpr const char* kFont = "font_petnamesbold.fnt";
 
 engine::Label* addLabel(engine::Node* root, const char* slot, const std::string& text) {
-    engine::Node* parent = PetBoxKit::slot(root, slot, kOwner);
-    engine::Label* label = PetBoxKit::bmLabel(kFont, text);
-    if (parent != nullptr && label != nullptr)
-        parent->addChild(label);
-    return label;
+    return PetBoxKit::addLabel(PetBoxKit::slot(root, slot, kOwner), kFont, text);
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 #include "data/PetMaster.h"
 #include "data/PetMemberGroup.h"
 #include "engine/actions/actions.h"
-#include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Layout.h"
 #include "petbox/BoostPetSelectorItemUI.h"
@@ -25,10 +23,6 @@
 namespace {
 
 constexpr const char* kOwner = "BoostPetSelectorUI";
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 }  // namespace
 
@@ -71,12 +65,10 @@ bool BoostPetSelectorUI::setUp(PetMember* target, int slot) {
     }
     buildRows();
     layOutRows();
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        BoostPetSelectorItemUI::kSelectedEvent,
-        [this](engine::CustomEvent* event) {
-            onRowSelected(static_cast<BoostPetSelectorItemUI*>(event->getUserData()));
-        },
-        1, this));
+    PetBoxKit::listen(listeners_, BoostPetSelectorItemUI::kSelectedEvent, this,
+                      [this](engine::CustomEvent* event) {
+                          onRowSelected(static_cast<BoostPetSelectorItemUI*>(event->getUserData()));
+                      });
     return true;
 }
 
@@ -173,7 +165,7 @@ void BoostPetSelectorUI::onRowSelected(BoostPetSelectorItemUI* row) {
     }
     runAction(
         engine::Sequence::create(engine::DelayTime::create(kPickedSeconds), engine::CallFunc::create([this] {
-                                     dispatcher()->dispatchCustomEvent(kSelectedEvent, this);
+                                     PetBoxKit::post(kSelectedEvent, this);
                                      PetBoxKit::removeLater(this);
                                  })));
 }

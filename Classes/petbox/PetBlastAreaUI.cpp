@@ -28,6 +28,13 @@ bool PetBlastAreaUI::setUp(int petId, float cellSize) {
     return true;
 }
 
+void PetBlastAreaUI::refillPanel(engine::Node* panel, int petId) {
+    if (panel == nullptr)
+        return;
+    panel->removeAllChildren();
+    addBlinkingCells(panel, petId, panel->getContentSize().width);
+}
+
 void PetBlastAreaUI::addBlinkingCells(engine::Node* parent, int petId, float cellSize) {
     if (parent == nullptr || petId < 0 || petId > 0xFFFF)
         return;

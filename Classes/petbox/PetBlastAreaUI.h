@@ -20,9 +20,11 @@ public:
     uint16_t getPetId() const { return petId_; }
     float getCellSize() const { return cellSize_; }
 
-    // The blinking squares of the kind's pattern added to any node, in file order, at z 1. The pet
-    // card and the evolve panel draw into their own layout nodes with it.
+    // The blinking squares of the kind's pattern added to any node, in file order, at z 1.
     static void addBlinkingCells(engine::Node* parent, int petId, float cellSize);
+    // The panel's children replaced by the kind's squares, sized to its width; nothing for null. The
+    // pet card and the evolve panel draw into their own layout nodes with it.
+    static void refillPanel(engine::Node* panel, int petId);
 
 private:
     uint16_t petId_ = 0;

@@ -6,9 +6,7 @@
 #include "data/PetBox.h"
 #include "data/PetLeader.h"
 #include "data/PetMemberGroup.h"
-#include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "petbox/BoostPetSelectorUI.h"
@@ -18,19 +16,13 @@
 #include "ui/RefReleaser.h"
 #include "utils/GFAudio.h"
 
+using PetBoxKit::post;
+
 namespace {
 
 constexpr const char* kOwner = "PetBoostUpUI";
 constexpr const char* kFont = "font_simplebrownmed.fnt";
 const engine::Color3B kLockedColor(128, 128, 128);
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
-void post(const char* event, void* data) {
-    dispatcher()->dispatchCustomEvent(event, data);
-}
 
 std::string slotName(const char* prefix, int i) {
     return std::string(prefix) + std::to_string(i);
@@ -101,9 +93,8 @@ bool PetBoostUpUI::setUp(PetMember* target) {
         post(kShownEvent, this);
         enableMenu();
     });
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        BoostPetSelectorUI::kSelectedEvent, [this](engine::CustomEvent* event) { onSelectorSelected(event); },
-        1, this));
+    PetBoxKit::listen(listeners_, BoostPetSelectorUI::kSelectedEvent, this,
+                      [this](engine::CustomEvent* event) { onSelectorSelected(event); });
     return true;
 }
 

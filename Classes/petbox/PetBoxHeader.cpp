@@ -10,7 +10,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Create.h"
 #include "engine/scene/Label.h"
@@ -32,10 +31,6 @@ constexpr const char* kBackSound = "buttonback.mp3";
 constexpr const char* kTitleFont = "font_maintopheader.fnt";
 constexpr const char* kCounterFont = "font_petboxcounter.fnt";
 constexpr float kFadeSeconds = 0.2f;
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 // The window keeps the design height and is wider than the design.
 bool widerFixedHeight() {
@@ -105,8 +100,7 @@ bool PetBoxHeader::init() {
 }
 
 void PetBoxHeader::addListener(const char* event, void (*handler)(PetBoxHeader*, engine::CustomEvent*)) {
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        event, [this, handler](engine::CustomEvent* e) { handler(this, e); }, 1, this));
+    PetBoxKit::listen(listeners_, event, this, [this, handler](engine::CustomEvent* e) { handler(this, e); });
 }
 
 // ---------------------------------------------------------------- drawing
@@ -316,7 +310,7 @@ void PetBoxHeader::backToPetScreen() {
     resetHeader();
     hidePointer();
     if (petBoxNeedsUpdate_)
-        dispatcher()->dispatchCustomEvent(kNeedUpdatedEvent, this);
+        PetBoxKit::post(kNeedUpdatedEvent, this);
 }
 
 void PetBoxHeader::backBtnClicked() {
@@ -335,7 +329,7 @@ void PetBoxHeader::onItemPressed(PetBoxHeaderItem* item) {
     if (delegate_ != nullptr)
         delegate_->onPetPanelSelected(pet);
     if (shown)
-        dispatcher()->dispatchCustomEvent(kTeamPetPressedEvent, item);
+        PetBoxKit::post(kTeamPetPressedEvent, item);
 }
 
 void PetBoxHeader::onEvolvedPet(engine::CustomEvent* event) {

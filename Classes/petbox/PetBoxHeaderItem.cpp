@@ -6,9 +6,7 @@
 #include "data/PetLeader.h"
 #include "data/PetTrait.h"
 #include "engine/actions/actions.h"
-#include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "petbox/PetBoxKit.h"
@@ -19,10 +17,6 @@
 namespace {
 
 constexpr const char* kOwner = "PetBoxHeaderItem";
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 void empty(const std::shared_ptr<engine::Node>& slot) {
     if (slot)
@@ -64,8 +58,8 @@ bool PetBoxHeaderItem::setUp(PetMember& pet, int slot) {
     nameSlot_ = WrapRetained(PetBoxKit::slot(root, "nameSlot", kOwner), false);
     button_ = PetBoxKit::replaceButton(root, "button", kOwner);
     setShowingPet(pet);
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        PetLeader::kEventChanged, [this](engine::CustomEvent*) { setupLeader(); }, 1, this));
+    PetBoxKit::listen(listeners_, PetLeader::kEventChanged, this,
+                      [this](engine::CustomEvent*) { setupLeader(); });
     return true;
 }
 
@@ -82,8 +76,7 @@ void PetBoxHeaderItem::setShowingPet(PetMember& pet) {
     }
     PetBoxKit::fillPetTile(slots, pet, 1.0f);
     if (button_) {
-        button_->addClickEventListener(
-            [this](engine::Ref*) { dispatcher()->dispatchCustomEvent(kPressedEvent, this); });
+        button_->addClickEventListener([this](engine::Ref*) { PetBoxKit::post(kPressedEvent, this); });
     }
 }
 
@@ -97,7 +90,7 @@ void PetBoxHeaderItem::setShowingPetWithAnim(const PetMember&) {
             setScale(0);
         }),
         engine::EaseBackInOut::create(engine::ScaleTo::create(kSwapSeconds, 1)),
-        engine::CallFunc::create([this] { dispatcher()->dispatchCustomEvent(kEnableMenuEvent, this); })));
+        engine::CallFunc::create([this] { PetBoxKit::post(kEnableMenuEvent, this); })));
 }
 
 void PetBoxHeaderItem::setupLeader() {

@@ -47,6 +47,13 @@ engine::Label* bmLabel(const std::string& font, const std::string& text) {
     return engine::Label::createWithBMFont(GFFONT(font), text);
 }
 
+engine::Label* addLabel(engine::Node* parent, const std::string& font, const std::string& text) {
+    engine::Label* label = bmLabel(font, text);
+    if (parent != nullptr && label != nullptr)
+        parent->addChild(label);
+    return label;
+}
+
 engine::Node* slot(engine::Node* root, const std::string& name, const char* owner) {
     engine::Node* node = seekNodeByName(root, name);
     if (node == nullptr)
@@ -54,12 +61,17 @@ engine::Node* slot(engine::Node* root, const std::string& name, const char* owne
     return node;
 }
 
-std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner) {
-    auto* loaded = dynamic_cast<engine::ui::Button*>(seekNodeByName(root, name));
-    if (loaded == nullptr) {
+engine::ui::Button* findButton(engine::Node* root, const std::string& name, const char* owner) {
+    auto* button = dynamic_cast<engine::ui::Button*>(seekNodeByName(root, name));
+    if (button == nullptr)
         engine::log("%s Error: the layout has no button %s", owner, name.c_str());
+    return button;
+}
+
+std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner) {
+    engine::ui::Button* loaded = findButton(root, name, owner);
+    if (loaded == nullptr)
         return std::shared_ptr<ButtonQM>();
-    }
     return ButtonQM::createPtrAndReplaceButton(loaded);
 }
 
@@ -71,6 +83,11 @@ void setWidgetEnabled(engine::Node* node, bool enabled) {
 void setWidgetTouch(engine::Node* node, bool enabled) {
     if (auto* widget = dynamic_cast<engine::ui::Widget*>(node))
         widget->setTouchEnabled(enabled);
+}
+
+void show(engine::Node* node, bool visible) {
+    if (node != nullptr)
+        node->setVisible(visible);
 }
 
 namespace {
@@ -119,6 +136,16 @@ void removeLater(engine::Node* node) {
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
+}
+
+void post(const char* event, void* data) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(event, data);
+}
+
+void listen(std::vector<engine::RefPtr<engine::CustomListener>>& listeners, const char* event,
+            engine::Node* owner, std::function<void(engine::CustomEvent*)> fn) {
+    listeners.push_back(engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        event, std::move(fn), 1, owner));
 }
 
 void removeListeners(const std::vector<engine::RefPtr<engine::CustomListener>>& listeners) {

@@ -10,9 +10,13 @@
 #include "engine/events/EventListener.h"
 
 namespace engine {
+class CustomEvent;
 class FiniteTimeAction;
 class Label;
 class Node;
+namespace ui {
+class Button;
+}
 }  // namespace engine
 class ButtonQM;
 class PetMember;
@@ -45,14 +49,20 @@ void fillPetTile(const PetTileSlots& slots, const PetMember& pet, float nameScal
 
 // A bitmap-font label of "fonts/<font>"; null when the font cannot be read.
 engine::Label* bmLabel(const std::string& font, const std::string& text);
+// bmLabel, added to the parent when there is one.
+engine::Label* addLabel(engine::Node* parent, const std::string& font, const std::string& text);
 // The named node of the layout; logs the caller's name when it is missing.
 engine::Node* slot(engine::Node* root, const std::string& name, const char* owner);
+// The named button of the layout; null and logged when there is no such button.
+engine::ui::Button* findButton(engine::Node* root, const std::string& name, const char* owner);
 // The named button of the layout replaced by a ButtonQM (held by the pointer); empty and logged
 // when there is no such button.
 std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner);
 // Enables or disables a widget; other nodes (and null) are left alone.
 void setWidgetEnabled(engine::Node* node, bool enabled);
 void setWidgetTouch(engine::Node* node, bool enabled);
+// Shows or hides the node; nothing for null.
+void show(engine::Node* node, bool visible);
 
 // The slide of a card's "base": in from above (placed at 1.5 window heights, 0.3 s to 0.45 of the
 // height, 0.05 s to the centre) or from below (placed at -0.5 heights, 0.3 s to 0.6, 0.05 s to the centre);
@@ -68,6 +78,11 @@ void slideOut(engine::Node* base, std::function<void()> then);
 void removeLater(engine::Node* node);
 
 engine::Size winSize();
+// Posts the custom event with the data.
+void post(const char* event, void* data);
+// Listens to the event at priority 1 for the owner, kept in the list until removeListeners.
+void listen(std::vector<engine::RefPtr<engine::CustomListener>>& listeners, const char* event,
+            engine::Node* owner, std::function<void(engine::CustomEvent*)> fn);
 // Takes the listeners out of the dispatcher; safe while the director is being torn down.
 void removeListeners(const std::vector<engine::RefPtr<engine::CustomListener>>& listeners);
 

@@ -12,7 +12,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Create.h"
 #include "engine/scene/Scene.h"
@@ -46,10 +45,6 @@ constexpr int kTutorialZ = 11;
 constexpr int kMenuBarZ = 3;
 // In front of a card's blocking layout (addNodeInFrontOfPetDetail), below the tutorial.
 constexpr int kMenuBarPopupZ = 10;
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 void logPetEvent(const char* name, const PetMember& pet) {
     TrackingManager::logEvent(name, {{"Params", engine::Value(static_cast<int>(pet.getPetID()))}});
@@ -180,8 +175,7 @@ bool PetBoxScreen::setUp() {
 }
 
 void PetBoxScreen::addListener(const char* event, void (*handler)(PetBoxScreen*, engine::CustomEvent*)) {
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        event, [this, handler](engine::CustomEvent* e) { handler(this, e); }, 1, this));
+    PetBoxKit::listen(listeners_, event, this, [this, handler](engine::CustomEvent* e) { handler(this, e); });
 }
 
 void PetBoxScreen::onEnterTransitionDidFinish() {
@@ -190,7 +184,7 @@ void PetBoxScreen::onEnterTransitionDidFinish() {
 }
 
 bool PetBoxScreen::onTouchBegan(engine::Touch*, engine::Event*) {
-    dispatcher()->dispatchCustomEvent(kTouchBeganEvent, nullptr);
+    PetBoxKit::post(kTouchBeganEvent, nullptr);
     return true;
 }
 
@@ -362,7 +356,7 @@ void PetBoxScreen::onItemPressed(PetBoxScreenItem* item) {
         return;
     selectedBoxIndex_ = item->getIndex();
     openPetDetail(*item->getShowingPet(), PetDetail::ModePetBox);
-    dispatcher()->dispatchCustomEvent(kPetPressedEvent, item);
+    PetBoxKit::post(kPetPressedEvent, item);
 }
 
 void PetBoxScreen::onPetPanelSelected(PetMember& pet) {
@@ -456,7 +450,7 @@ void PetBoxScreen::addPet() {
     refreshPetBox();
     showPetBoxAnim();
     logPetEvent("Action Pet Box Add To Team", pet);
-    dispatcher()->dispatchCustomEvent(kAddToTeamPressedEvent, this);
+    PetBoxKit::post(kAddToTeamPressedEvent, this);
     if (header_ != nullptr)
         header_->enableMenu();
 }
@@ -498,7 +492,7 @@ bool PetBoxScreen::shouldDisablePopUpBackButton() {
 }
 
 void PetBoxScreen::onPetDetailOpened() {
-    dispatcher()->dispatchCustomEvent(kPetPanelShownEvent, this);
+    PetBoxKit::post(kPetPanelShownEvent, this);
 }
 
 void PetBoxScreen::onPetReleasePopupConfirmBtnClicked() {
@@ -718,7 +712,7 @@ void PetBoxScreen::onTutorialStart(Tutorial* tutorial) {
 
 void PetBoxScreen::onTutorialLoaded() {
     engine::logLine("PetBoxScreen::onTutorialLoaded");
-    dispatcher()->dispatchCustomEvent(kStartedEvent, nullptr);
+    PetBoxKit::post(kStartedEvent, nullptr);
 }
 
 void PetBoxScreen::onTutorialValidTouch() {

@@ -10,9 +10,7 @@
 #include "data/PetTrait.h"
 #include "engine/actions/actions.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleNode.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +34,8 @@
 #include "utils/LangDict.h"
 
 using PetBoxKit::bmLabel;
+using PetBoxKit::post;
+using PetBoxKit::show;
 using PetBoxKit::tr;
 using PetBoxKit::trNumber;
 
@@ -51,30 +51,10 @@ constexpr float kSkeletonScale = 0.6f;
 constexpr float kSkeletonY = -42;
 constexpr float kGrownScale = 3;
 
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
-void post(const char* event, void* data) {
-    dispatcher()->dispatchCustomEvent(event, data);
-}
-
-engine::ui::Button* findButton(engine::Node* root, const char* name) {
-    auto* button = dynamic_cast<engine::ui::Button*>(seekNodeByName(root, name));
-    if (button == nullptr)
-        engine::log("PetDetail Error: the layout has no button %s", name);
-    return button;
-}
-
 // The loaded button replaced by a ButtonQM that copies it.
 engine::ui::Button* replaced(engine::Node* root, const char* name) {
-    engine::ui::Button* loaded = findButton(root, name);
+    engine::ui::Button* loaded = PetBoxKit::findButton(root, name, kOwner);
     return loaded != nullptr ? ButtonQM::createAndReplaceButton(loaded) : nullptr;
-}
-
-void show(engine::Node* node, bool visible) {
-    if (node != nullptr)
-        node->setVisible(visible);
 }
 
 void onClick(engine::ui::Button* button, std::function<void()> fn) {
@@ -84,12 +64,9 @@ void onClick(engine::ui::Button* button, std::function<void()> fn) {
 
 engine::Label* addLabelTo(engine::Node* parent, const std::string& font, const std::string& text,
                           const engine::Vec2& anchor) {
-    engine::Label* label = bmLabel(font, text);
-    if (label == nullptr)
-        return nullptr;
-    label->setAnchorPoint(anchor);
-    if (parent != nullptr)
-        parent->addChild(label);
+    engine::Label* label = PetBoxKit::addLabel(parent, font, text);
+    if (label != nullptr)
+        label->setAnchorPoint(anchor);
     return label;
 }
 
@@ -312,8 +289,7 @@ bool PetDetail::setUp(const PetMember& pet, Mode mode, const engine::Size& size)
 }
 
 void PetDetail::addListener(const char* event, void (*handler)(PetDetail*, engine::CustomEvent*)) {
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        event, [this, handler](engine::CustomEvent* e) { handler(this, e); }, 1, this));
+    PetBoxKit::listen(listeners_, event, this, [this, handler](engine::CustomEvent* e) { handler(this, e); });
 }
 
 void PetDetail::setupOnTouchListener() {
@@ -473,11 +449,7 @@ void PetDetail::refreshTrait() {
 void PetDetail::loadPetBlast(int petId) {
     if (blastAreaLabel_ != nullptr)
         blastAreaLabel_->setString(trNumber("Stage %d", pet_.getLevel()));
-    engine::Node* panel = PetBoxKit::slot(root_.get(), "PetPixel", kOwner);
-    if (panel == nullptr)
-        return;
-    panel->removeAllChildren();
-    PetBlastAreaUI::addBlinkingCells(panel, petId, panel->getContentSize().width);
+    PetBlastAreaUI::refillPanel(PetBoxKit::slot(root_.get(), "PetPixel", kOwner), petId);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -488,7 +460,7 @@ void PetDetail::drawBtn() {
     releaseButton_ = replaced(root, "ReleaseButton");
     disableLeaderButton_ = replaced(root, "DisableLeaderButton");
     enableLeaderButton_ = replaced(root, "EnableLeaderButton");
-    addToTeamButton_ = findButton(root, "AddToTeamButton");
+    addToTeamButton_ = PetBoxKit::findButton(root, "AddToTeamButton", kOwner);
     addDropButtonsLayout_ = PetBoxKit::slot(root, "AddDropButtonsLayout", kOwner);
     for (engine::Node* button :
          {static_cast<engine::Node*>(removeFromTeamButton_), static_cast<engine::Node*>(releaseButton_),

@@ -5,9 +5,7 @@
 
 #include "data/PetDex.h"
 #include "data/PetMaster.h"
-#include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -20,14 +18,6 @@
 #include "ui/MenuBar.h"
 #include "ui/RefReleaser.h"
 #include "ui/ScrollViewQM.h"
-
-namespace {
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
-}  // namespace
 
 std::shared_ptr<engine::Scene> PetDexUI::createScene() {
     std::shared_ptr<engine::Scene> scene = WrapRetained(engine::Scene::create(), false);
@@ -97,15 +87,12 @@ bool PetDexUI::setUp() {
         addChild(scrollView_.get());
         setUpScrollViewContent();
     }
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        PetDexItemUI::kSelectedEvent, [this](engine::CustomEvent* e) { onItemSelected(e); }, 1, this));
-    listeners_.push_back(dispatcher()->addCustomEventListener(
-        PetDexDetailUI::kClosedEvent,
-        [this](engine::CustomEvent* e) {
-            if (detail_ && e->getUserData() == detail_.get())
-                setEnabled(true);
-        },
-        1, this));
+    PetBoxKit::listen(listeners_, PetDexItemUI::kSelectedEvent, this,
+                      [this](engine::CustomEvent* e) { onItemSelected(e); });
+    PetBoxKit::listen(listeners_, PetDexDetailUI::kClosedEvent, this, [this](engine::CustomEvent* e) {
+        if (detail_ && e->getUserData() == detail_.get())
+            setEnabled(true);
+    });
     return true;
 }
 

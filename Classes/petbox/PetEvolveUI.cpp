@@ -10,9 +10,7 @@
 #include "data/PetMaster.h"
 #include "engine/actions/actions.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -26,21 +24,15 @@
 #include "ui/SceneChange.h"
 #include "utils/GFAudio.h"
 
+using PetBoxKit::post;
+
 namespace {
 
 constexpr const char* kOwner = "PetEvolveUI";
 const engine::Color3B kGrey(128, 128, 128);
 
-void post(const char* event, void* data) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(event, data);
-}
-
 engine::Label* addLabel(engine::Node* root, const char* slot, const char* font, const std::string& text) {
-    engine::Node* parent = PetBoxKit::slot(root, slot, kOwner);
-    engine::Label* label = PetBoxKit::bmLabel(font, text);
-    if (parent != nullptr && label != nullptr)
-        parent->addChild(label);
-    return label;
+    return PetBoxKit::addLabel(PetBoxKit::slot(root, slot, kOwner), font, text);
 }
 
 }  // namespace
@@ -184,11 +176,7 @@ bool PetEvolveUI::isFulfillNeedPet() {
 }
 
 void PetEvolveUI::loadPetBlast(int petId) {
-    engine::Node* panel = PetBoxKit::slot(root_.get(), "PetPixel", kOwner);
-    if (panel == nullptr)
-        return;
-    panel->removeAllChildren();
-    PetBlastAreaUI::addBlinkingCells(panel, petId, panel->getContentSize().width);
+    PetBlastAreaUI::refillPanel(PetBoxKit::slot(root_.get(), "PetPixel", kOwner), petId);
 }
 
 void PetEvolveUI::enableMenu() {
