@@ -108,48 +108,53 @@ public:
     void onEnter() override;
 
 private:
+    // PetDetail.cpp
     void initVars(const PetMember& pet, Mode mode);
     void preloadSound();
     engine::SkeletonNode* makeSkeleton(uint16_t petId) const;
     void drawTop() {}
-    void drawPetDescArea();
-    void drawBtn();
-    void refreshCardLevel();
-    void refreshAttribute();
-    void refreshShadow();
-    void refreshTrait();
-    void fillTrait();
-    void refreshStageUpButton();
-    void loadPetBlast(int petId);
-    void refreshUIForBoostedUp();
-    void refreshUIForEvolved();
-    void playEvolution();
-    void onEvolvedSkeletonShown();
-    void squashSkeleton(engine::FiniteTimeAction* then);
-    void addPet();
-    void removeFromTeam();
-    void removePet();
-    void releasePet();
-    void onReleaseBack();
-    void onReleaseConfirmed();
-    // Slides the confirmation below the window, then removes the overlay.
-    void dropReleasePopup();
-    void removeReleaseOverlay();
-    void enableLeader();
-    void disableLeader();
-    void openBoostUp();
-    void openEvolve();
-    void closePetBoostUpUI();
-    void closePetEvolveUI();
-    void onBoostedPet();
-    void onEvolvedPet();
     void addListener(const char* event, void (*handler)(PetDetail*, engine::CustomEvent*));
     void setupOnTouchListener();
     void placeBlockingLayout();
     void removeBlockingLayout();
     // The card's height sits centred in the window: what lies above and below it, each way.
     float verticalMargin() const;
+    // PetDetailInfo.cpp
+    void drawPetDescArea();
+    void refreshCardLevel();
+    void refreshAttribute();
+    void refreshShadow();
+    void refreshTrait();
+    void fillTrait();
+    void loadPetBlast(int petId);
     void setBar(float percent);
+    // PetDetailActions.cpp
+    void drawBtn();
+    void refreshStageUpButton();
+    void addPet();
+    void removeFromTeam();
+    void removePet();
+    void enableLeader();
+    void disableLeader();
+    void openBoostUp();
+    void openEvolve();
+    void closePetBoostUpUI();
+    void closePetEvolveUI();
+    // PetDetailRelease.cpp
+    void releasePet();
+    void onReleaseBack();
+    void onReleaseConfirmed();
+    // Slides the confirmation below the window, then removes the overlay.
+    void dropReleasePopup();
+    void removeReleaseOverlay();
+    // PetDetailGrowth.cpp
+    void onBoostedPet();
+    void refreshUIForBoostedUp();
+    void onEvolvedPet();
+    void playEvolution();
+    void onEvolvedSkeletonShown();
+    void refreshUIForEvolved();
+    void squashSkeleton(engine::FiniteTimeAction* then);
 
     std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
     PetMember pet_;
