@@ -135,16 +135,23 @@ private:
     using ItemMap = std::vector<std::pair<PetBoxIndexCell, std::shared_ptr<PetBoxScreenItem>>>;
     static std::shared_ptr<PetBoxScreenItem> findByCell(const ItemMap& items, const PetBoxIndexCell& cell);
 
+    // The grid's width in items.
+    static constexpr int kColumns = 5;
+    // The rows the pets fill.
+    static int rowsFor(size_t pets);
+
     bool setUp();
-    void initTutorial(PetType type);
     void addListener(const char* event, void (*handler)(PetBoxScreen*, engine::CustomEvent*));
+    std::shared_ptr<PetBoxScreenItem> makeEmptyItem(int index);
     void onItemPressed(PetBoxScreenItem* item);
     void onPetDetailCloseAnimated(engine::CustomEvent* event);
-    std::shared_ptr<PetBoxScreenItem> makeEmptyItem(int index);
-    void closeDarkBlurBase();
-    void animateNewRow();
     // Gives back the header lock taken while a card fades in.
     void releaseHeaderForOpening();
+    // The box index of the pet the open card shows, refreshed from the card.
+    int shownBoxIndex();
+    void animateNewRow();
+    void closeDarkBlurBase();
+    void initTutorial(PetType type);
 
     std::vector<engine::RefPtr<engine::CustomListener>> listeners_;
     PetBoxHeader* header_ = nullptr;  // child
@@ -158,8 +165,6 @@ private:
     AddPetRowPopup* popup_ = nullptr;  // child while open
     PetType tutorialType_ = PetTypeNone;
     Tutorial* tutorial_ = nullptr;
-    // The box index of the pet the open card shows, refreshed from the card.
-    int shownBoxIndex();
     int selectedBoxIndex_ = -1;
     bool reopenTeamPet_ = false;
     PetMember pendingTeamPet_;
