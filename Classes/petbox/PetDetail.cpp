@@ -205,13 +205,7 @@ void PetDetail::disableMenu() {
     if (!blockingLayout_)
         blockingLayout_ = createBlockingLayout();
     placeBlockingLayout();
-    PetBoxKit::setWidgetEnabled(addDropButtonsLayout_, false);
-    PetBoxKit::setWidgetEnabled(boostUpButton_, false);
-    PetBoxKit::setWidgetEnabled(stageUpButton_, false);
-    if (boostPanel_)
-        boostPanel_->disableMenu();
-    if (evolvePanel_)
-        evolvePanel_->disableMenu();
+    setControlsEnabled(false);
 }
 
 void PetDetail::enableMenu() {
@@ -219,13 +213,21 @@ void PetDetail::enableMenu() {
     if (closing_)
         return;
     removeBlockingLayout();
-    PetBoxKit::setWidgetEnabled(addDropButtonsLayout_, true);
-    PetBoxKit::setWidgetEnabled(boostUpButton_, true);
-    PetBoxKit::setWidgetEnabled(stageUpButton_, true);
-    if (boostPanel_)
+    setControlsEnabled(true);
+}
+
+void PetDetail::setControlsEnabled(bool enabled) {
+    for (engine::Node* control : {addDropButtonsLayout_, static_cast<engine::Node*>(boostUpButton_),
+                                  static_cast<engine::Node*>(stageUpButton_)})
+        PetBoxKit::setWidgetEnabled(control, enabled);
+    if (boostPanel_ && enabled)
         boostPanel_->enableMenu();
-    if (evolvePanel_)
+    else if (boostPanel_)
+        boostPanel_->disableMenu();
+    if (evolvePanel_ && enabled)
         evolvePanel_->enableMenu();
+    else if (evolvePanel_)
+        evolvePanel_->disableMenu();
 }
 
 bool PetDetail::shouldDisablePetEvolveBackButton() {

@@ -117,6 +117,8 @@ private:
     void setupOnTouchListener();
     void placeBlockingLayout();
     void removeBlockingLayout();
+    // The buttons of the card and of the panels in front of it.
+    void setControlsEnabled(bool enabled);
     // The card's height sits centred in the window: what lies above and below it, each way.
     float verticalMargin() const;
     // PetDetailInfo.cpp
@@ -144,9 +146,12 @@ private:
     void releasePet();
     void onReleaseBack();
     void onReleaseConfirmed();
-    // Slides the confirmation below the window, then removes the overlay.
+    // Takes the blur and the buttons' touch at once, slides the confirmation below the window, then
+    // removes the overlay.
     void dropReleasePopup();
     void removeReleaseOverlay();
+    // Forgets the overlay and its parts and hands the overlay back.
+    std::shared_ptr<engine::ui::Layout> takeReleaseOverlay();
     // PetDetailGrowth.cpp
     void onBoostedPet();
     void refreshUIForBoostedUp();

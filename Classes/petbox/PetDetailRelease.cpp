@@ -26,12 +26,17 @@ constexpr const char* kBackSound = "buttonback.mp3";
 
 }  // namespace
 
-void PetDetail::removeReleaseOverlay() {
+std::shared_ptr<engine::ui::Layout> PetDetail::takeReleaseOverlay() {
     std::shared_ptr<engine::ui::Layout> overlay = std::move(releaseOverlay_);
     releaseOverlay_.reset();
     releasePopup_ = nullptr;
     releaseBlur_ = nullptr;
     releaseButtons_.clear();
+    return overlay;
+}
+
+void PetDetail::removeReleaseOverlay() {
+    std::shared_ptr<engine::ui::Layout> overlay = takeReleaseOverlay();
     if (overlay && overlay->getParent() != nullptr)
         overlay->removeFromParentAndCleanup(true);
 }
@@ -109,14 +114,14 @@ void PetDetail::onReleaseBack() {
     // The dimming and the capture go at once; the overlay keeps blocking until it is removed.
     if (releaseOverlay_)
         releaseOverlay_->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::NONE);
-    show(releaseBlur_, false);
-    for (engine::ui::Button* button : releaseButtons_)
-        button->setTouchEnabled(false);
     GFAudio::playSound(kBackSound);
     dropReleasePopup();
 }
 
 void PetDetail::dropReleasePopup() {
+    show(releaseBlur_, false);
+    for (engine::ui::Button* button : releaseButtons_)
+        button->setTouchEnabled(false);
     if (releasePopup_ == nullptr || !releaseOverlay_)
         return;
     const engine::Vec2 toWindow = releaseOverlay_->convertToNodeSpace(engine::Vec2::ZERO);
@@ -124,20 +129,11 @@ void PetDetail::dropReleasePopup() {
     releasePopup_->runAction(engine::Sequence::create(
         engine::MoveTo::create(
             0.2f, toWindow + engine::Vec2(win.width / 2, -releasePopup_->getContentSize().height / 2)),
-        engine::DelayTime::create(0.2f), engine::CallFunc::create([this] {
-            std::shared_ptr<engine::ui::Layout> overlay = releaseOverlay_;
-            releaseOverlay_.reset();
-            releasePopup_ = nullptr;
-            releaseBlur_ = nullptr;
-            releaseButtons_.clear();
-            PetBoxKit::removeLater(overlay.get());
-        })));
+        engine::DelayTime::create(0.2f),
+        engine::CallFunc::create([this] { PetBoxKit::removeLater(takeReleaseOverlay().get()); })));
 }
 
 void PetDetail::onReleaseConfirmed() {
-    show(releaseBlur_, false);
-    for (engine::ui::Button* button : releaseButtons_)
-        button->setTouchEnabled(false);
     GFAudio::playSound("releasepet.mp3");
     disableMenu();
     dropReleasePopup();

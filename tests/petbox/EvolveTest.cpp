@@ -39,6 +39,18 @@ protected:
         runFor(kPanelIn);
         return card->getEvolvePanel();
     }
+    // Taps the button that opens a pet's card on the screen, then the card's stage-up button.
+    PetEvolveUI* openPanelOn(PetBoxScreen* screen, const engine::Node* opener) {
+        tapNode(opener);
+        runFor(0.3f);
+        PetDetail* card = screen->getPetDetail();
+        EXPECT_NE(card, nullptr);
+        if (card == nullptr)
+            return nullptr;
+        tapNode(seekNodeByName(card->getRoot(), "stageUpButton"));
+        runFor(kPanelIn);
+        return card->getEvolvePanel();
+    }
     static void setBeans(unsigned beans) {
         player()->deductBeans(player()->getNumOfBeans());
         player()->addBeans(static_cast<uint16_t>(beans));
@@ -268,15 +280,11 @@ TEST_F(EvolveTest, AfterEvolvingABoxPetTheGridShowsTheEvolvedPet) {
     PetBoxScreen* screen = PetBoxScreen::create();
     scene->addChild(screen);
     runFor(0.05f);
-    tapNode(screen->getPetItems()[0]->getButton());
-    runFor(0.3f);
+    PetEvolveUI* panel = openPanelOn(screen, screen->getPetItems()[0]->getButton());
+    ASSERT_NE(panel, nullptr);
     PetDetail* card = screen->getPetDetail();
-    ASSERT_NE(card, nullptr);
-    tapNode(seekNodeByName(card->getRoot(), "stageUpButton"));
-    runFor(kPanelIn);
-    ASSERT_NE(card->getEvolvePanel(), nullptr);
-    EXPECT_EQ(card->getEvolvePanel()->getParent(), screen) << "in front of the card";
-    tapNode(card->getEvolvePanel()->getStageUpButton());
+    EXPECT_EQ(panel->getParent(), screen) << "in front of the card";
+    tapNode(panel->getStageUpButton());
     runFor(0.4f + kEvolution);
     EXPECT_EQ(labelText(screen->getHeader()->getHeaderLabel()), "Emberhound");
     EXPECT_TRUE(card->isMenuEnabled());
@@ -296,14 +304,10 @@ TEST_F(EvolveTest, EvolvingATeamPetSwapsItsHeaderSlotAndGivesTheHeaderBack) {
     scene->addChild(screen);
     runFor(0.05f);
     PetBoxHeader* header = screen->getHeader();
-    tapNode(header->getItem(0)->getButton());
-    runFor(0.3f);
+    PetEvolveUI* panel = openPanelOn(screen, header->getItem(0)->getButton());
+    ASSERT_NE(panel, nullptr);
     PetDetail* card = screen->getPetDetail();
-    ASSERT_NE(card, nullptr);
-    tapNode(seekNodeByName(card->getRoot(), "stageUpButton"));
-    runFor(kPanelIn);
-    ASSERT_NE(card->getEvolvePanel(), nullptr);
-    tapNode(card->getEvolvePanel()->getStageUpButton());
+    tapNode(panel->getStageUpButton());
     runFor(0.4f);
     EXPECT_FALSE(header->isMenuEnabled()) << "locked while the slot and the card play";
     runFor(0.5f);

@@ -61,6 +61,18 @@ protected:
         runFor(kCardOpened);
         return screen->getPetDetail();
     }
+    // The pet box with the tutorial of the type, made the running scene and given time to start.
+    PetBoxScreen* runTutorialScreen(PetType type) {
+        engine::Scene* next = PetBoxScreen::createScene(type);
+        EXPECT_NE(next, nullptr);
+        if (next == nullptr)
+            return nullptr;
+        auto* screen = dynamic_cast<PetBoxScreen*>(next->getChildren().at(0));
+        EXPECT_NE(screen, nullptr);
+        engine::Director::getInstance()->replaceScene(next);
+        runFor(0.5f);
+        return screen;
+    }
     static engine::Node* cardNode(PetDetail* card, const char* name) {
         return card != nullptr ? seekNodeByName(card->getRoot(), name) : nullptr;
     }
@@ -563,12 +575,8 @@ TEST_F(PetBoxScreenTest, TheTutorialLeadsThroughThePetCardIntoThePrologueStage) 
         box()->clearPetArr();
         putInTeam({});
         addToBox({909});
-        engine::Scene* next = PetBoxScreen::createScene(c.type);
-        ASSERT_NE(next, nullptr);
-        auto* screen = dynamic_cast<PetBoxScreen*>(next->getChildren().at(0));
+        PetBoxScreen* screen = runTutorialScreen(c.type);
         ASSERT_NE(screen, nullptr);
-        engine::Director::getInstance()->replaceScene(next);
-        runFor(0.5f);
         ASSERT_NE(screen->getTutorial(), nullptr) << "the screen's start event shows the first step";
         EXPECT_TRUE(screen->shouldDisablePopUpBackButton()) << "the panels keep their way back shut";
         EXPECT_FALSE(screen->isEnabled()) << "the step holds the screen until its touch";
@@ -594,12 +602,8 @@ TEST_F(PetBoxScreenTest, TheTutorialLeadsThroughThePetCardIntoThePrologueStage) 
 TEST_F(PetBoxScreenTest, EveryHeaderEnableAnswersOneDisableThroughTheTutorialAndTheCards) {
     putInTeam({});
     addToBox({909});
-    engine::Scene* next = PetBoxScreen::createScene(PetTypeGreen);
-    ASSERT_NE(next, nullptr);
-    auto* screen = dynamic_cast<PetBoxScreen*>(next->getChildren().at(0));
+    PetBoxScreen* screen = runTutorialScreen(PetTypeGreen);
     ASSERT_NE(screen, nullptr);
-    engine::Director::getInstance()->replaceScene(next);
-    runFor(0.5f);
     ASSERT_NE(screen->getTutorial(), nullptr);
     PetBoxHeader* header = screen->getHeader();
     engine::testing::LogCapture log;

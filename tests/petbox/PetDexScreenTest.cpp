@@ -37,6 +37,17 @@ protected:
         }
         return nullptr;
     }
+    // Whether the card's rarity slot shows the frame.
+    static testing::AssertionResult showsRarity(PetDexDetailUI* card, const char* frame) {
+        engine::Node* slot = seekNodeByName(card->getRoot(), "raritySlot");
+        if (slot == nullptr || slot->getChildren().empty())
+            return testing::AssertionFailure() << "no rarity picture";
+        auto* rarity = dynamic_cast<engine::Sprite*>(slot->getChildren().at(0));
+        if (rarity == nullptr ||
+            !rarity->isFrameDisplayed(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)))
+            return testing::AssertionFailure() << "the rarity picture is not " << frame;
+        return testing::AssertionSuccess();
+    }
 };
 
 }  // namespace
@@ -108,11 +119,7 @@ TEST_F(PetDexScreenTest, ASeenKindOpensItsDetailCardAndClosingItGivesTheGridBack
     EXPECT_FALSE(dex->getScrollView()->isEnabled());
     EXPECT_EQ(labelText(seekNodeByName(card->getRoot(), "petNameSlot")), "Emberhound");
     EXPECT_EQ(labelText(seekNodeByName(card->getRoot(), "blastAreaLabelSlot")), "Stage 2");
-    auto* rarity =
-        dynamic_cast<engine::Sprite*>(seekNodeByName(card->getRoot(), "raritySlot")->getChildren().at(0));
-    ASSERT_NE(rarity, nullptr);
-    EXPECT_TRUE(rarity->isFrameDisplayed(
-        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("rarity2.png")));
+    EXPECT_TRUE(showsRarity(card, "rarity2.png"));
     auto* text =
         dynamic_cast<engine::ui::TextField*>(seekNodeByName(card->getRoot(), "petDescriptionTextField"));
     ASSERT_NE(text, nullptr);
@@ -136,9 +143,5 @@ TEST_F(PetDexScreenTest, TheMysteryKindShowsNoStageAndTheSixthRarity) {
     std::shared_ptr<PetDexDetailUI> card = PetDexDetailUI::Create(PetDexDetailUI::kMysteryId);
     ASSERT_TRUE(card);
     EXPECT_EQ(labelText(seekNodeByName(card->getRoot(), "blastAreaLabelSlot")), "Stage ?");
-    auto* rarity =
-        dynamic_cast<engine::Sprite*>(seekNodeByName(card->getRoot(), "raritySlot")->getChildren().at(0));
-    ASSERT_NE(rarity, nullptr);
-    EXPECT_TRUE(rarity->isFrameDisplayed(
-        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("rarity6.png")));
+    EXPECT_TRUE(showsRarity(card.get(), "rarity6.png"));
 }
