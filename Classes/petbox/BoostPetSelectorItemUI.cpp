@@ -1,7 +1,5 @@
 #include "petbox/BoostPetSelectorItemUI.h"
 
-#include <new>
-
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
@@ -11,7 +9,7 @@
 #include "petbox/PetBoxKit.h"
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
-#include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 
 namespace {
 
@@ -25,13 +23,7 @@ engine::Label* addLabel(engine::Node* root, const char* slot, const std::string&
 }  // namespace
 
 std::shared_ptr<BoostPetSelectorItemUI> BoostPetSelectorItemUI::Create(std::shared_ptr<PetMember> pet) {
-    BoostPetSelectorItemUI* row = new (std::nothrow) BoostPetSelectorItemUI();
-    if (row == nullptr)
-        return nullptr;
-    std::shared_ptr<BoostPetSelectorItemUI> held(row, RefReleaser);
-    if (!row->init() || !row->setUp(std::move(pet)))
-        return nullptr;
-    return held;
+    return UiKit::createShared<BoostPetSelectorItemUI>(std::move(pet));
 }
 
 bool BoostPetSelectorItemUI::setUp(std::shared_ptr<PetMember> pet) {

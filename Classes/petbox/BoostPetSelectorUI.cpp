@@ -1,7 +1,6 @@
 #include "petbox/BoostPetSelectorUI.h"
 
 #include <algorithm>
-#include <new>
 
 #include "data/PetBox.h"
 #include "data/PetMaster.h"
@@ -18,6 +17,7 @@
 #include "ui/NodeList.h"
 #include "ui/RefReleaser.h"
 #include "ui/ScrollViewQM.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 
 namespace {
@@ -27,13 +27,7 @@ constexpr const char* kOwner = "BoostPetSelectorUI";
 }  // namespace
 
 std::shared_ptr<BoostPetSelectorUI> BoostPetSelectorUI::Create(PetMember* target, int slot) {
-    BoostPetSelectorUI* chooser = new (std::nothrow) BoostPetSelectorUI();
-    if (chooser == nullptr)
-        return nullptr;
-    std::shared_ptr<BoostPetSelectorUI> held(chooser, RefReleaser);
-    if (!chooser->init() || !chooser->setUp(target, slot))
-        return nullptr;
-    return held;
+    return UiKit::createShared<BoostPetSelectorUI>(target, slot);
 }
 
 BoostPetSelectorUI::~BoostPetSelectorUI() {

@@ -1,23 +1,16 @@
 #include "petbox/PetBlastAreaUI.h"
 
 #include <algorithm>
-#include <new>
 
 #include "data/PetBlastArea.h"
 #include "engine/actions/actions.h"
 #include "engine/scene/Sprite.h"
-#include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 
 const engine::Color3B PetBlastAreaUI::kCellColor(250, 100, 66);
 
 std::shared_ptr<PetBlastAreaUI> PetBlastAreaUI::Create(int petId, float cellSize) {
-    PetBlastAreaUI* node = new (std::nothrow) PetBlastAreaUI();
-    if (node == nullptr)
-        return nullptr;
-    std::shared_ptr<PetBlastAreaUI> held(node, RefReleaser);
-    if (!node->init() || !node->setUp(petId, cellSize))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetBlastAreaUI>(petId, cellSize);
 }
 
 bool PetBlastAreaUI::setUp(int petId, float cellSize) {

@@ -1,6 +1,5 @@
 #include "petbox/PetBoostUpUI.h"
 
-#include <new>
 #include <string>
 
 #include "data/PetBox.h"
@@ -14,6 +13,7 @@
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
 #include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 
 using PetBoxKit::post;
@@ -31,13 +31,7 @@ std::string slotName(const char* prefix, int i) {
 }  // namespace
 
 std::shared_ptr<PetBoostUpUI> PetBoostUpUI::Create(PetMember* target) {
-    PetBoostUpUI* panel = new (std::nothrow) PetBoostUpUI();
-    if (panel == nullptr)
-        return nullptr;
-    std::shared_ptr<PetBoostUpUI> held(panel, RefReleaser);
-    if (!panel->init() || !panel->setUp(target))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetBoostUpUI>(target);
 }
 
 PetBoostUpUI::~PetBoostUpUI() {

@@ -1,7 +1,5 @@
 #include "petbox/PetBoxHeaderItem.h"
 
-#include <new>
-
 #include "data/PetBox.h"
 #include "data/PetLeader.h"
 #include "data/PetTrait.h"
@@ -13,6 +11,7 @@
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
 #include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 
 namespace {
 
@@ -26,13 +25,7 @@ void empty(const std::shared_ptr<engine::Node>& slot) {
 }  // namespace
 
 std::shared_ptr<PetBoxHeaderItem> PetBoxHeaderItem::Create(PetMember& pet, int slot) {
-    PetBoxHeaderItem* item = new (std::nothrow) PetBoxHeaderItem();
-    if (item == nullptr)
-        return nullptr;
-    std::shared_ptr<PetBoxHeaderItem> held(item, RefReleaser);
-    if (!item->init() || !item->setUp(pet, slot))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetBoxHeaderItem>(pet, slot);
 }
 
 PetBoxHeaderItem::~PetBoxHeaderItem() {

@@ -10,41 +10,12 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "ui/ButtonQM.h"
 #include "ui/NodeUtils.h"
-#include "utils/LangDict.h"
 
 namespace PetBoxKit {
 
-namespace {
-
-std::string replaceFirst(const std::string& text, const std::string& token, const std::string& value) {
-    const size_t at = text.find(token);
-    if (at == std::string::npos)
-        return text;
-    return text.substr(0, at) + value + text.substr(at + token.size());
-}
-
-}  // namespace
-
-std::string tr(const std::string& key) {
-    return LangDict::Instance()->getLocalizedString(key);
-}
-
-std::string fillNumber(const std::string& format, long long value) {
-    return replaceFirst(format, "%d", std::to_string(value));
-}
-
-std::string fillText(const std::string& format, const std::string& value) {
-    return replaceFirst(format, "%s", value);
-}
-
 std::string trNumber(const std::string& key, long long value) {
-    return fillNumber(tr(key), value);
-}
-
-engine::Label* bmLabel(const std::string& font, const std::string& text) {
-    return engine::Label::createWithBMFont(GFFONT(font), text);
+    return UiKit::fill(tr(key), value);
 }
 
 engine::Label* addLabel(engine::Node* parent, const std::string& font, const std::string& text) {
@@ -54,30 +25,11 @@ engine::Label* addLabel(engine::Node* parent, const std::string& font, const std
     return label;
 }
 
-engine::Node* slot(engine::Node* root, const std::string& name, const char* owner) {
-    engine::Node* node = seekNodeByName(root, name);
-    if (node == nullptr)
-        engine::log("%s Error: the layout has no node %s", owner, name.c_str());
-    return node;
-}
-
 engine::ui::Button* findButton(engine::Node* root, const std::string& name, const char* owner) {
     auto* button = dynamic_cast<engine::ui::Button*>(seekNodeByName(root, name));
     if (button == nullptr)
         engine::log("%s Error: the layout has no button %s", owner, name.c_str());
     return button;
-}
-
-std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner) {
-    engine::ui::Button* loaded = findButton(root, name, owner);
-    if (loaded == nullptr)
-        return std::shared_ptr<ButtonQM>();
-    return ButtonQM::createPtrAndReplaceButton(loaded);
-}
-
-void setWidgetEnabled(engine::Node* node, bool enabled) {
-    if (auto* widget = dynamic_cast<engine::ui::Widget*>(node))
-        widget->setEnabled(enabled);
 }
 
 void setWidgetTouch(engine::Node* node, bool enabled) {
@@ -132,14 +84,6 @@ void removeLater(engine::Node* node) {
     node->retain();
     node->autorelease();
     node->removeFromParentAndCleanup(true);
-}
-
-engine::Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
-
-void post(const char* event, void* data) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(event, data);
 }
 
 void listen(std::vector<engine::RefPtr<engine::CustomListener>>& listeners, const char* event,

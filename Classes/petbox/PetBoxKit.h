@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListener.h"
+#include "ui/UiKit.h"
 
 namespace engine {
 class CustomEvent;
@@ -18,21 +19,22 @@ namespace ui {
 class Button;
 }
 }  // namespace engine
-class ButtonQM;
 class PetMember;
 
-// What the pet collection screens share: texts, layout look-ups, the slide of full-screen cards and
-// deferred removal.
+// What the pet collection screens share beyond the UI kit: pet tiles, labels and buttons in a layout,
+// listeners owned by a node, the slides of full-screen cards and deferred removal.
 namespace PetBoxKit {
 
-// The text of the key in LangDict.
-std::string tr(const std::string& key);
-// The text with its first "%d" replaced by the number. A localised format is data, so it never goes
-// through printf.
-std::string fillNumber(const std::string& format, long long value);
-// The text with its first "%s" replaced.
-std::string fillText(const std::string& format, const std::string& value);
-// tr(key), then fillNumber.
+// The UI kit's, under the names the pet box files use.
+using UiKit::bmLabel;
+using UiKit::post;
+using UiKit::replaceButton;
+using UiKit::setWidgetEnabled;
+using UiKit::slot;
+using UiKit::tr;
+using UiKit::winSize;
+
+// tr(key) with its first placeholder filled with the number (UiKit::fill).
 std::string trNumber(const std::string& key, long long value);
 
 // The four slots of a pet tile (the box grid's and the team header's); any may be empty.
@@ -47,19 +49,10 @@ void emptyPetTile(const PetTileSlots& slots);
 // in the pets' bold font (the name at nameScale), and the trait icon.
 void fillPetTile(const PetTileSlots& slots, const PetMember& pet, float nameScale);
 
-// A bitmap-font label of "fonts/<font>"; null when the font cannot be read.
-engine::Label* bmLabel(const std::string& font, const std::string& text);
 // bmLabel, added to the parent when there is one.
 engine::Label* addLabel(engine::Node* parent, const std::string& font, const std::string& text);
-// The named node of the layout; logs the caller's name when it is missing.
-engine::Node* slot(engine::Node* root, const std::string& name, const char* owner);
 // The named button of the layout; null and logged when there is no such button.
 engine::ui::Button* findButton(engine::Node* root, const std::string& name, const char* owner);
-// The named button of the layout replaced by a ButtonQM (held by the pointer); empty and logged
-// when there is no such button.
-std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& name, const char* owner);
-// Enables or disables a widget; other nodes (and null) are left alone.
-void setWidgetEnabled(engine::Node* node, bool enabled);
 void setWidgetTouch(engine::Node* node, bool enabled);
 // Shows or hides the node; nothing for null.
 void show(engine::Node* node, bool visible);
@@ -77,9 +70,6 @@ void slideOut(engine::Node* base, std::function<void()> then);
 // called from the node's own call-backs.
 void removeLater(engine::Node* node);
 
-engine::Size winSize();
-// Posts the custom event with the data.
-void post(const char* event, void* data);
 // Listens to the event at priority 1 for the owner, kept in the list until removeListeners.
 void listen(std::vector<engine::RefPtr<engine::CustomListener>>& listeners, const char* event,
             engine::Node* owner, std::function<void(engine::CustomEvent*)> fn);

@@ -1,7 +1,5 @@
 #include "petbox/PetBoxScreenItem.h"
 
-#include <new>
-
 #include "data/PetTrait.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
@@ -12,6 +10,7 @@
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
 #include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 
 namespace {
@@ -26,13 +25,7 @@ void setSlotOpacity(const std::shared_ptr<engine::Node>& node, uint8_t opacity) 
 }  // namespace
 
 std::shared_ptr<PetBoxScreenItem> PetBoxScreenItem::Create(PetMember& pet, int index) {
-    PetBoxScreenItem* item = new (std::nothrow) PetBoxScreenItem();
-    if (item == nullptr)
-        return nullptr;
-    std::shared_ptr<PetBoxScreenItem> held(item, RefReleaser);
-    if (!item->init() || !item->setUp(pet, index))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetBoxScreenItem>(pet, index);
 }
 
 bool PetBoxScreenItem::setUp(PetMember& pet, int index) {

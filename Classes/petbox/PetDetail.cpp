@@ -2,8 +2,6 @@
 // shut while it plays, and the frames the tutorial points at.
 #include "petbox/PetDetail.h"
 
-#include <new>
-
 #include "data/PetBox.h"
 #include "data/PetLeader.h"
 #include "engine/actions/actions.h"
@@ -21,6 +19,7 @@
 #include "ui/CSB_GF.h"
 #include "ui/NodeUtils.h"
 #include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 
 using PetBoxKit::post;
@@ -37,13 +36,7 @@ constexpr float kSkeletonY = -42;
 // ---------------------------------------------------------------- opening
 
 std::shared_ptr<PetDetail> PetDetail::Create(const PetMember& pet, Mode mode, const engine::Size& size) {
-    PetDetail* detail = new (std::nothrow) PetDetail();
-    if (detail == nullptr)
-        return nullptr;
-    std::shared_ptr<PetDetail> held(detail, RefReleaser);
-    if (!detail->init() || !detail->setUp(pet, mode, size))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetDetail>(pet, mode, size);
 }
 
 PetDetail::~PetDetail() {

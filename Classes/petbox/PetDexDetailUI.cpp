@@ -1,7 +1,5 @@
 #include "petbox/PetDexDetailUI.h"
 
-#include <new>
-
 #include "data/PetMaster.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
@@ -15,6 +13,7 @@
 #include "ui/ButtonQM.h"
 #include "ui/CSB_GF.h"
 #include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 
@@ -23,13 +22,7 @@ constexpr const char* kOwner = "PetDexDetailUI";
 }  // namespace
 
 std::shared_ptr<PetDexDetailUI> PetDexDetailUI::Create(int id) {
-    PetDexDetailUI* card = new (std::nothrow) PetDexDetailUI();
-    if (card == nullptr)
-        return nullptr;
-    std::shared_ptr<PetDexDetailUI> held(card, RefReleaser);
-    if (!card->init() || !card->setUp(id))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetDexDetailUI>(id);
 }
 
 bool PetDexDetailUI::setUp(int id) {

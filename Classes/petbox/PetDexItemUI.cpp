@@ -1,7 +1,5 @@
 #include "petbox/PetDexItemUI.h"
 
-#include <new>
-
 #include "data/PetMaster.h"
 #include "engine/director/Director.h"
 #include "engine/events/Event.h"
@@ -11,17 +9,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "petbox/PetBoxKit.h"
 #include "ui/ButtonQM.h"
-#include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 
 std::shared_ptr<PetDexItemUI> PetDexItemUI::Create(int id, bool seen) {
-    PetDexItemUI* cell = new (std::nothrow) PetDexItemUI();
-    if (cell == nullptr)
-        return nullptr;
-    std::shared_ptr<PetDexItemUI> held(cell, RefReleaser);
-    if (!cell->init() || !cell->setUp(id, seen))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetDexItemUI>(id, seen);
 }
 
 float PetDexItemUI::cellSide() {

@@ -1,7 +1,6 @@
 #include "petbox/PetDexUI.h"
 
 #include <cmath>
-#include <new>
 
 #include "data/PetDex.h"
 #include "data/PetMaster.h"
@@ -18,6 +17,7 @@
 #include "ui/MenuBar.h"
 #include "ui/RefReleaser.h"
 #include "ui/ScrollViewQM.h"
+#include "ui/UiKit.h"
 
 std::shared_ptr<engine::Scene> PetDexUI::createScene() {
     std::shared_ptr<engine::Scene> scene = WrapRetained(engine::Scene::create(), false);
@@ -30,13 +30,7 @@ std::shared_ptr<engine::Scene> PetDexUI::createScene() {
 }
 
 std::shared_ptr<PetDexUI> PetDexUI::Create() {
-    PetDexUI* layer = new (std::nothrow) PetDexUI();
-    if (layer == nullptr)
-        return nullptr;
-    std::shared_ptr<PetDexUI> held(layer, RefReleaser);
-    if (!layer->init() || !layer->setUp())
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetDexUI>();
 }
 
 PetDexUI::~PetDexUI() {

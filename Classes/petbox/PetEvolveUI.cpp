@@ -1,6 +1,5 @@
 #include "petbox/PetEvolveUI.h"
 
-#include <new>
 #include <string>
 
 #include "MenuState.h"
@@ -22,6 +21,7 @@
 #include "ui/CSB_GF.h"
 #include "ui/RefReleaser.h"
 #include "ui/SceneChange.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 
 using PetBoxKit::post;
@@ -38,13 +38,7 @@ engine::Label* addLabel(engine::Node* root, const char* slot, const char* font, 
 }  // namespace
 
 std::shared_ptr<PetEvolveUI> PetEvolveUI::Create(std::shared_ptr<PetMember> pet) {
-    PetEvolveUI* panel = new (std::nothrow) PetEvolveUI();
-    if (panel == nullptr)
-        return nullptr;
-    std::shared_ptr<PetEvolveUI> held(panel, RefReleaser);
-    if (!panel->init() || !panel->setUp(std::move(pet)))
-        return nullptr;
-    return held;
+    return UiKit::createShared<PetEvolveUI>(std::move(pet));
 }
 
 bool PetEvolveUI::setUp(std::shared_ptr<PetMember> pet) {
