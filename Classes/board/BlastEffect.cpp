@@ -13,6 +13,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/ParticleNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "utils/PetUtils.h"
 
 using namespace engine;
 
@@ -30,25 +31,6 @@ const char* const kDefaultEnemyAttack = "enemyatk_slam";
 // board, which is down the screen).
 Vec2 boardVector(int cellsX, int cellsY) {
     return Vec2(cellsX * kCellWidth, -cellsY * kCellHeight);
-}
-
-const char* colourName(PetType type) {
-    switch (type) {
-        case PetTypeRed:
-            return "red";
-        case PetTypeOrange:
-            return "orange";
-        case PetTypeYellow:
-            return "yellow";
-        case PetTypeGreen:
-            return "green";
-        case PetTypeBlue:
-            return "blue";
-        case PetTypePurple:
-            return "purple";
-        default:
-            return nullptr;
-    }
 }
 
 // Plays the animation, or nothing when there is none (the sequence keeps its timing and call-backs).
@@ -223,7 +205,7 @@ void BlastEffect::playRadiusAttack(const EnemyBlastInfo& info, RadiusKind kind) 
         return;
     }
     setupAnimIceBlastNode();
-    const char* colour = colourName(gemType);
+    const char* colour = PetUtils::getPetTypeColourName(gemType);
     Animation* ice = colour != nullptr ? cache->getEnemyIceBlastAnimation(info, colour) : nullptr;
     FiniteTimeAction* show = animateOrNothing(ice);
     if (ice != nullptr)

@@ -24,16 +24,6 @@ using namespace engine;
 
 namespace {
 
-// Index of an ice colour in the frozen codes; -1 for any other name.
-int iceColourIndex(const std::string& colour) {
-    static const char* const kColours[] = {"red", "orange", "yellow", "green", "blue", "purple"};
-    for (int i = 0; i < 6; ++i) {
-        if (colour == kColours[i])
-            return i;
-    }
-    return -1;
-}
-
 bool isTombstoneCode(uint16_t code) {
     return code >= StageGridCell::ItemTombstoneBase && code <= StageGridCell::ItemTombstoneBase + 2;
 }
@@ -185,11 +175,12 @@ void GridCellNode::setIceSprite(Ice* ice) {
         setIce(false);
         return;
     }
-    const int index = iceColourIndex(ice->getIceColor());
-    if (index < 0)
+    const PetType colour = PetUtils::getPetTypeFromColourName(ice->getIceColor());
+    if (colour == PetTypeNone)
         return;
+    // Frozen codes run in colour order.
     if (getSludgeLv() <= 2)
-        setItemId(static_cast<uint16_t>(ItemIceBase + index + 6 * getSludgeLv()));
+        setItemId(static_cast<uint16_t>(ItemIceBase + (colour - PetTypeRed) + 6 * getSludgeLv()));
     setIce(true);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "utils/GFAudio.h"
+#include "utils/PetUtils.h"
 
 using namespace engine;
 
@@ -103,23 +104,6 @@ void singleTargetAttack(GridCellNode* cell, EffectPlay play) {
 // The colour gem a thrown or cast attack may change: no obstacle, a colour gem, and a real attacker.
 bool mayChange(const GridCellNode* cell, const EnemyBlastInfo& info) {
     return !cell->isObstacle() && cell->isColorGem() && info.sourceCell.isValid();
-}
-
-const char* iceColourOf(PetType type) {
-    switch (type) {
-        case PetTypeRed:
-            return "red";
-        case PetTypeOrange:
-            return "orange";
-        case PetTypeYellow:
-            return "yellow";
-        case PetTypeGreen:
-            return "green";
-        case PetTypePurple:
-            return "purple";
-        default:
-            return "blue";
-    }
 }
 
 // The trait's start and stop particles shown on the pet.
@@ -295,8 +279,11 @@ void GridCellNode::createBurnDropGem(EnemyBlastInfo info) {
 }
 
 void GridCellNode::createIce(EnemyBlastInfo info) {
-    if (mayChange(this, info) && delegate_)
-        delegate_->onGridCellNodeCreateIce(this, iceColourOf(getGemType()));
+    if (!mayChange(this, info) || !delegate_)
+        return;
+    // A colour gem always has a colour; blue is only a fallback.
+    const char* colour = PetUtils::getPetTypeColourName(getGemType());
+    delegate_->onGridCellNodeCreateIce(this, colour != nullptr ? colour : "blue");
 }
 
 void GridCellNode::createJail(EnemyBlastInfo info) {

@@ -27,6 +27,7 @@
 #include "engine/director/Director.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "utils/GFAudio.h"
+#include "utils/PetUtils.h"
 
 using namespace engine;
 
@@ -41,34 +42,12 @@ int16_t hitPointsLost(int16_t damage, bool critical) {
     return static_cast<int16_t>(std::min(32767, damage + (critical ? 1 : 0)));
 }
 
-const char* blastSoundOf(PetType type) {
-    switch (type) {
-        case PetTypeRed:
-            return "blastfire.mp3";
-        case PetTypeOrange:
-            return "blastearth.mp3";
-        case PetTypeYellow:
-            return "blastlight.mp3";
-        case PetTypeGreen:
-            return "blastgrass.mp3";
-        case PetTypeBlue:
-            return "blastwater.mp3";
-        case PetTypePurple:
-            return "blastmagic.mp3";
-        default:
-            return nullptr;
-    }
-}
-
+// "<element>gembreak.plist" for a colour gem's frame; empty for any other.
 std::string matchParticleOf(const std::string& frame) {
-    static const char* const kParticles[][2] = {
-        {"firegem.png", "firegembreak.plist"},   {"earthgem.png", "earthgembreak.plist"},
-        {"lightgem.png", "lightgembreak.plist"}, {"grassgem.png", "grassgembreak.plist"},
-        {"watergem.png", "watergembreak.plist"}, {"magicgem.png", "magicgembreak.plist"},
-    };
-    for (const auto& entry : kParticles) {
-        if (frame == entry[0])
-            return entry[1];
+    for (int i = PetTypeRed; i <= PetTypePurple; ++i) {
+        const auto type = static_cast<PetType>(i);
+        if (frame == PetUtils::getPetTypeGemFrame(type))
+            return std::string(PetUtils::getPetTypeElementName(type)) + "gembreak.plist";
     }
     return std::string();
 }
@@ -227,8 +206,8 @@ void GridCellNode::petBlast() {
     PetMember* record = pet->getPet();
     if (isShadowGrid() && delegate_)
         delegate_->onGridCellNodeShadowPetBlast(this);
-    if (const char* sound = blastSoundOf(record->getType()))
-        GFAudio::playSound(sound);
+    if (const char* element = PetUtils::getPetTypeElementName(record->getType()))
+        GFAudio::playSound(std::string("blast") + element + ".mp3");
     --record->currentBlast;
 
     for (BlastEffect* effect : pet->getBlastArr()) {

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "utils/PetUtils.h"
 
 using engine::Animation;
 using engine::RefPtr;
@@ -72,20 +73,14 @@ bool isColour(PetType type) {
     return type >= PetTypeRed && type <= PetTypePurple;
 }
 
-const char* jailFormat(PetType type) {
-    static const char* const formats[] = {"firejail_0%d.png",  "earthjail_0%d.png", "lightjail_0%d.png",
-                                          "grassjail_0%d.png", "waterjail_0%d.png", "magicjail_0%d.png"};
-    return formats[type - 1];
+std::string jailFormat(PetType type) {
+    return std::string(PetUtils::getPetTypeElementName(type)) + "jail_0%d.png";
 }
 
 // -1 for a name outside the six.
 int iceIndex(const std::string& colour) {
-    static const char* const names[] = {"red", "orange", "yellow", "green", "blue", "purple"};
-    for (int i = 0; i < 6; ++i) {
-        if (colour == names[i])
-            return i;
-    }
-    return -1;
+    const PetType type = PetUtils::getPetTypeFromColourName(colour);
+    return type != PetTypeNone ? type - PetTypeRed : -1;
 }
 
 // A name used inside a frame-name format stands for itself.

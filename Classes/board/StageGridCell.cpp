@@ -1,22 +1,13 @@
 #include "board/StageGridCell.h"
 
-namespace {
-
-// Gem ids 1..6 are orange, red, green, yellow, purple, blue.
-constexpr PetType kGemIdTypes[] = {PetTypeOrange, PetTypeRed,    PetTypeGreen,
-                                   PetTypeYellow, PetTypePurple, PetTypeBlue};
-
-// Frozen codes run red, orange, yellow, green, blue, purple; these are the gem ids of that order.
-constexpr uint16_t kIceIndexGemIds[] = {2, 1, 4, 3, 6, 5};
-
-}  // namespace
+#include "utils/PetUtils.h"
 
 bool StageGridCell::isSpecialGem() const {
     return isEggGem() || isGemGem() || isHeartGem() || isGoldCoinGem() || isSilverCoinGem();
 }
 
 PetType StageGridCell::getGemType() const {
-    return isColorGem() ? kGemIdTypes[itemId_ - 1] : PetTypeNone;
+    return isColorGem() ? PetUtils::getPetTypeFromGemId(itemId_) : PetTypeNone;
 }
 
 bool StageGridCell::operator==(const StageGridCell& other) const {
@@ -58,8 +49,10 @@ void StageGridCell::deductSnow() {
 }
 
 void StageGridCell::deductIce() {
+    // Frozen codes run in colour order.
     if (itemId_ >= ItemIceBase && itemId_ <= ItemIceLast)
-        itemId_ = kIceIndexGemIds[(itemId_ - ItemIceBase) % 6];
+        itemId_ =
+            PetUtils::getGemIdFromPetType(static_cast<PetType>(PetTypeRed + (itemId_ - ItemIceBase) % 6));
     ice_ = false;
 }
 

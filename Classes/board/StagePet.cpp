@@ -8,6 +8,7 @@
 #include "engine/scene/ParticleNode.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "ui/Shake.h"
+#include "utils/PetUtils.h"
 
 using namespace engine;
 
@@ -22,25 +23,6 @@ std::string skeletonJson(uint16_t id) {
 
 std::string skeletonAtlas(uint16_t id) {
     return "spinepet/" + std::to_string(id) + ".atlas";
-}
-
-const char* typeName(PetType type) {
-    switch (type) {
-        case PetTypeRed:
-            return "fire";
-        case PetTypeOrange:
-            return "earth";
-        case PetTypeYellow:
-            return "light";
-        case PetTypeGreen:
-            return "grass";
-        case PetTypeBlue:
-            return "water";
-        case PetTypePurple:
-            return "magic";
-        default:
-            return nullptr;
-    }
 }
 
 template <class T>
@@ -101,7 +83,7 @@ bool StagePet::initWithPetMember(const PetMember& pet) {
     setNextPet(nullptr);
     setupOnHitAction();
 
-    if (typeName(pet_.getType()) != nullptr)
+    if (PetUtils::getPetTypeElementName(pet_.getType()) != nullptr)
         setupParticleSystem();
     return true;
 }
@@ -244,12 +226,12 @@ void StagePet::clearBlastEffect() {
 // ------------------------------------------------------------------ particles
 
 std::string StagePet::getAuraFile(PetType type) {
-    const char* name = typeName(type);
+    const char* name = PetUtils::getPetTypeElementName(type);
     return name != nullptr ? std::string(name) + "pet.plist" : std::string();
 }
 
 std::string StagePet::getSparkFile(PetType type, short summonLevel) {
-    const char* name = typeName(type);
+    const char* name = PetUtils::getPetTypeElementName(type);
     if (name == nullptr)
         return std::string();
     return std::string(name) + (summonLevel == 3 ? "pet5ring.plist" : "spark.plist");

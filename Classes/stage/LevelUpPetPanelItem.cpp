@@ -17,31 +17,13 @@
 #include "ui/RefReleaser.h"
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
+#include "utils/PetUtils.h"
 
 namespace {
 
 constexpr const char* kCountFont = "font_title.fnt";
 constexpr const char* kEffectFont = "font_maintopheader.fnt";
 constexpr int kTopCardLevel = 3;
-
-const char* gemFrame(PetType type) {
-    switch (type) {
-        case PetTypeRed:
-            return "firegem.png";
-        case PetTypeOrange:
-            return "earthgem.png";
-        case PetTypeYellow:
-            return "lightgem.png";
-        case PetTypeGreen:
-            return "grassgem.png";
-        case PetTypeBlue:
-            return "watergem.png";
-        case PetTypePurple:
-            return "magicgem.png";
-        default:
-            return nullptr;
-    }
-}
 
 std::string countText(int gems) {
     return gems > 0 ? std::to_string(gems) : std::string();
@@ -141,7 +123,8 @@ bool LevelUpPetPanelItem::setUp(PetType type, int gems) {
     }
 
     if (engine::Node* gemSlot = seekNodeByName(root, "gemSlot")) {
-        if (const char* frame = gemFrame(type)) {
+        const std::string frame = PetUtils::getPetTypeGemFrame(type);
+        if (!frame.empty()) {
             if (engine::Sprite* gem = engine::Sprite::createWithSpriteFrameName(frame))
                 gemSlot->addChild(gem);
         }

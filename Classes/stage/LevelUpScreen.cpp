@@ -45,6 +45,7 @@
 #include "ui/UiUtils.h"
 #include "utils/DataBulletinManager.h"
 #include "utils/GFAudio.h"
+#include "utils/PetUtils.h"
 #include "utils/QMtm.h"
 #include "utils/TrackingManager.h"
 #include "worldmap/WorldMap.h"
@@ -62,10 +63,6 @@ constexpr int kMaxStarsShown = 3;
 bool isBuiltInFriend(const std::string& userId) {
     return userId == "0" || userId == "02" || userId == "00";
 }
-
-// The rows' layout slots, in PetType order 1..6.
-constexpr const char* kItemSlots[6] = {"fireItemSlot",  "earthItemSlot", "lightItemSlot",
-                                       "grassItemSlot", "waterItemSlot", "magicItemSlot"};
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
@@ -444,9 +441,10 @@ void LevelUpScreen::drawPetPanel() {
             LevelUpPetPanelItem::feedTeamPet(type, gems);
             continue;
         }
-        engine::Node* slot = seekNodeByName(layout, kItemSlots[i]);
+        const std::string slotName = std::string(PetUtils::getPetTypeElementName(type)) + "ItemSlot";
+        engine::Node* slot = seekNodeByName(layout, slotName);
         if (slot == nullptr) {
-            engine::log("LevelUpScreen::drawPetPanel Error: the layout has no %s", kItemSlots[i]);
+            engine::log("LevelUpScreen::drawPetPanel Error: the layout has no %s", slotName.c_str());
             continue;
         }
         slot->addChild(item.get());

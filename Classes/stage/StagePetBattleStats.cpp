@@ -13,29 +13,7 @@
 #include "stage/StageKit.h"
 #include "ui/RefReleaser.h"
 #include "utils/LangDict.h"
-
-namespace {
-
-const char* gemFrameOf(PetType type) {
-    switch (type) {
-        case 1:
-            return "firegem.png";
-        case 2:
-            return "earthgem.png";
-        case 3:
-            return "lightgem.png";
-        case 4:
-            return "grassgem.png";
-        case 5:
-            return "watergem.png";
-        case 6:
-            return "magicgem.png";
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
+#include "utils/PetUtils.h"
 
 std::shared_ptr<StagePetBattleStats> StagePetBattleStats::Create(PetMember* pet) {
     auto* card = new (std::nothrow) StagePetBattleStats();
@@ -66,7 +44,8 @@ bool StagePetBattleStats::setUp(PetMember* pet) {
     fillLabel("battleLevelStrSlot", "font_petnamesbold.fnt",
               stagekit::localizedNumbers("Lv %d", {static_cast<int>(pet->CardLevel)}));
     fillHp(pet->currentHp, static_cast<int>(pet->getHpAtCurrentCardLevel()));
-    if (const char* gem = gemFrameOf(pet->getType())) {
+    const std::string gem = PetUtils::getPetTypeGemFrame(pet->getType());
+    if (!gem.empty()) {
         engine::Sprite* sprite = stagekit::frameSprite(gem);
         sprite->setScale(0.6f);
         fill("battleStatsPetTypeSlot", sprite);

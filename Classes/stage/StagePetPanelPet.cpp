@@ -6,26 +6,14 @@
 #include "engine/scene/ParticleNode.h"
 #include "engine/scene/Sprite.h"
 #include "stage/StageKit.h"
+#include "utils/PetUtils.h"
 
 namespace {
 
+// The colour's gem; the spirit icon for a pet of no single colour.
 std::string gemFrameOf(PetType type) {
-    switch (type) {
-        case 1:
-            return "firegem.png";
-        case 2:
-            return "earthgem.png";
-        case 3:
-            return "lightgem.png";
-        case 4:
-            return "grassgem.png";
-        case 5:
-            return "watergem.png";
-        case 6:
-            return "magicgem.png";
-        default:
-            return "ico_spirit.png";
-    }
+    const std::string frame = PetUtils::getPetTypeGemFrame(type);
+    return frame.empty() ? "ico_spirit.png" : frame;
 }
 
 }  // namespace

@@ -103,6 +103,38 @@ unsigned short PetUtils::getGemIdFromPetType(PetType type) {
     }
 }
 
+namespace {
+
+const char* const kColourNames[] = {"red", "orange", "yellow", "green", "blue", "purple"};
+const char* const kElementNames[] = {"fire", "earth", "light", "grass", "water", "magic"};
+
+bool isSingleColour(PetType type) {
+    return type >= PetTypeRed && type <= PetTypePurple;
+}
+
+}  // namespace
+
+const char* PetUtils::getPetTypeColourName(PetType type) {
+    return isSingleColour(type) ? kColourNames[type - PetTypeRed] : nullptr;
+}
+
+PetType PetUtils::getPetTypeFromColourName(const std::string& name) {
+    for (int i = 0; i < 6; ++i) {
+        if (name == kColourNames[i])
+            return static_cast<PetType>(PetTypeRed + i);
+    }
+    return PetTypeNone;
+}
+
+const char* PetUtils::getPetTypeElementName(PetType type) {
+    return isSingleColour(type) ? kElementNames[type - PetTypeRed] : nullptr;
+}
+
+std::string PetUtils::getPetTypeGemFrame(PetType type) {
+    const char* element = getPetTypeElementName(type);
+    return element != nullptr ? std::string(element) + "gem.png" : std::string();
+}
+
 rapidjson::Document getPetArrJson(const std::vector<PetMember>& pets) {
     rapidjson::Document doc(rapidjson::kObjectType);
     auto& a = doc.GetAllocator();

@@ -1,6 +1,7 @@
 #pragma once
 #include <rapidjson/document.h>
 
+#include <string>
 #include <vector>
 
 #include "data/Blast.h"
@@ -24,6 +25,16 @@ public:
     static PetType getPetTypeFromGemId(unsigned short gemId);
     // Types 1..6 and 22; any other logs and gives 0.
     static unsigned short getGemIdFromPetType(PetType type);
+    // "red", "orange", "yellow", "green", "blue" or "purple" for types 1..6 (the ice colours); null
+    // for any other.
+    static const char* getPetTypeColourName(PetType type);
+    // The type of one of those six names; PetTypeNone for any other.
+    static PetType getPetTypeFromColourName(const std::string& name);
+    // "fire", "earth", "light", "grass", "water" or "magic" for types 1..6, the word the art uses for
+    // the colour in frame, particle, sound and slot names; null for any other.
+    static const char* getPetTypeElementName(PetType type);
+    // "<element>gem.png" for types 1..6; empty for any other.
+    static std::string getPetTypeGemFrame(PetType type);
 
     // The pet's blast pattern "%d.json", entries in file order.
     static std::vector<Blast> getBlast(unsigned id) { return loadBlastPattern(id); }
