@@ -385,6 +385,11 @@ private:
     // The finger has left: a walk finishes now, or when its step still on the way lands.
     void endPetWalk();
     GridCellNode* cellAt(const CellVec2& cell) const { return getGridCell(cell.x, cell.y); }
+    // A hidden score label at `at` for a cell that has none yet (a cell keeps the first); the cell
+    // shows it when it counts the score.
+    void giveScoreLabel(GridCellNode* cell, uint16_t score, const engine::Vec2& at);
+    // The boss's first cell (row by row) that holds its piece; null without a boss.
+    GridCellNode* firstBossCell() const;
 
     // ---- board object
     StageMapDelegate* delegate_ = nullptr;  // not owned

@@ -10,7 +10,6 @@
 #include "board/GemFrame.h"
 #include "board/GridCellNode.h"
 #include "board/MinusHpSprite.h"
-#include "board/ScoreSprite.h"
 #include "board/StageBoss.h"
 #include "board/StageBossComponent.h"
 #include "board/StageEnemy.h"
@@ -28,7 +27,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kScoreZ = 10;
 constexpr int kTombstoneZ = 3;
 constexpr int kDamageZ = 10;
 constexpr int kFreeDuskfangObjective = 2;
@@ -126,22 +124,14 @@ void StageMap::updateEnemyCooldown() {
             enemy->showMoveCountWithLimit(record->cooldownCounter, false, 0);
         }
     }
-    // The boss shares one counter over all its cells; its first cell stands for it.
-    for (int y = 0; y < kBoardSize; ++y) {
-        for (int x = 0; x < kBoardSize; ++x) {
-            GridCellNode* cell = gridCells_[index(x, y)];
-            if (!cell->isBossCell() || cell->getStageEnemy() == nullptr)
-                continue;
-            EnemyMember* record = cell->getStageEnemy()->getEnemy();
-            if (record != nullptr) {
-                if (countDown(record->cooldownCounter))
-                    attackingEnemyCells_.push_back(cell);
-                if (StageBoss* boss = bossOf(cell))
-                    boss->showMoveCountWithLimit(record->cooldownCounter, false, 0);
-            }
-            return;
-        }
-    }
+    GridCellNode* cell = firstBossCell();
+    EnemyMember* record = cell != nullptr ? cell->getStageEnemy()->getEnemy() : nullptr;
+    if (record == nullptr)
+        return;
+    if (countDown(record->cooldownCounter))
+        attackingEnemyCells_.push_back(cell);
+    if (StageBoss* boss = bossOf(cell))
+        boss->showMoveCountWithLimit(record->cooldownCounter, false, 0);
 }
 
 void StageMap::updateEnemyTargetPetCells() {
@@ -159,19 +149,12 @@ void StageMap::updateEnemyTargetPetCells() {
             attackingEnemyCells_.push_back(cell);
         }
     }
-    for (int y = 0; y < kBoardSize; ++y) {
-        for (int x = 0; x < kBoardSize; ++x) {
-            GridCellNode* cell = gridCells_[index(x, y)];
-            if (!cell->isBossCell() || cell->getStageEnemy() == nullptr)
-                continue;
-            EnemyMember* record = cell->getStageEnemy()->getEnemy();
-            if (record != nullptr && record->cooldownCounter == 0) {
-                log("StageMap::updateEnemyTargetPetCells() enemy %d(%d) is going to attack",
-                    record->getEnemyID(), record->boardSerial);
-                attackingEnemyCells_.push_back(cell);
-            }
-            return;
-        }
+    GridCellNode* cell = firstBossCell();
+    EnemyMember* record = cell != nullptr ? cell->getStageEnemy()->getEnemy() : nullptr;
+    if (record != nullptr && record->cooldownCounter == 0) {
+        log("StageMap::updateEnemyTargetPetCells() enemy %d(%d) is going to attack", record->getEnemyID(),
+            record->boardSerial);
+        attackingEnemyCells_.push_back(cell);
     }
 }
 
@@ -191,24 +174,29 @@ void StageMap::resetEnemyCooldownIfZero() {
             enemy->showMoveCountWithLimit(record->cooldownCounter, false, 0);
         }
     }
+    GridCellNode* cell = firstBossCell();
+    EnemyMember* record = cell != nullptr ? cell->getStageEnemy()->getEnemy() : nullptr;
+    if (record == nullptr)
+        return;
+    if (record->cooldownCounter == 0) {
+        log("StageMap::updateEnemyCooldown() enemy %d(%d) is going to reset cooldown", record->getEnemyID(),
+            record->boardSerial);
+        record->cooldownCounter = record->cooldown;
+    }
+    if (StageBoss* boss = bossOf(cell))
+        boss->showMoveCountWithLimit(record->cooldownCounter, false, 0);
+}
+
+// The boss shares one counter over all its cells; its first cell with a piece stands for it.
+GridCellNode* StageMap::firstBossCell() const {
     for (int y = 0; y < kBoardSize; ++y) {
         for (int x = 0; x < kBoardSize; ++x) {
             GridCellNode* cell = gridCells_[index(x, y)];
-            if (!cell->isBossCell() || cell->getStageEnemy() == nullptr)
-                continue;
-            EnemyMember* record = cell->getStageEnemy()->getEnemy();
-            if (record != nullptr) {
-                if (record->cooldownCounter == 0) {
-                    log("StageMap::updateEnemyCooldown() enemy %d(%d) is going to reset cooldown",
-                        record->getEnemyID(), record->boardSerial);
-                    record->cooldownCounter = record->cooldown;
-                }
-                if (StageBoss* boss = bossOf(cell))
-                    boss->showMoveCountWithLimit(record->cooldownCounter, false, 0);
-            }
-            return;
+            if (cell->isBossCell() && cell->getStageEnemy() != nullptr)
+                return cell;
         }
     }
+    return nullptr;
 }
 
 std::vector<GridCellNode*> StageMap::findTargetForEnemy(StageEnemy* enemy) {
@@ -309,17 +297,7 @@ void StageMap::onCellGetBlastedByPet(CellVec2 pos, PetBlastInfo info) {
     const uint16_t score = getMatchScore(cell->isPet() ? MatchPet : MatchBlast);
     if (delegate_ != nullptr)
         delegate_->onGemCollected(PetUtils::getPetTypeFromGemId(cell->getItemId()));
-    ScoreSprite* label = ScoreSprite::create(cell->getItemId(), score);
-    if (label != nullptr)
-        label->setVisible(false);
-    // A cell keeps the first label it is given.
-    auto giveLabel = [&](const Vec2& at) {
-        if (label == nullptr || cell->getScoreSprite() != nullptr)
-            return;
-        label->setPosition(at);
-        addChild(label, kScoreZ);
-        cell->setScoreSprite(label);
-    };
+    auto giveLabel = [&](const Vec2& at) { giveScoreLabel(cell, score, at); };
 
     if (pet == nullptr) {
         Gem* gem = cell->getGemSprite();
@@ -644,15 +622,8 @@ void StageMap::moveAutoBlastPetsToPlayablePlayerCells() {
         if (cell == nullptr)
             continue;
         pet->setAllowBlast(true);
-        ScoreSprite* label = ScoreSprite::create(cell->getItemId(), getMatchScore(MatchPet));
-        if (label != nullptr && cell->isPet() && cell->getStagePet() != nullptr) {
-            label->setVisible(false);
-            label->setPosition(cell->getStagePet()->getPosition());
-            if (cell->getScoreSprite() == nullptr) {
-                addChild(label, kScoreZ);
-                cell->setScoreSprite(label);
-            }
-        }
+        if (cell->isPet() && cell->getStagePet() != nullptr)
+            giveScoreLabel(cell, getMatchScore(MatchPet), cell->getStagePet()->getPosition());
         playablePlayerCells_.push_back(cell);
     }
 }

@@ -21,6 +21,9 @@ using namespace engine;
 
 namespace {
 
+// Score labels float over the pieces.
+constexpr int kScoreZ = 10;
+
 // A colour gem that is not burnt and carries no pet; a jailed one counts.
 bool isPlainGem(const GridCellNode* cell) {
     return cell != nullptr && cell->isColorGem() && !cell->isBurnt() && !cell->isPet();
@@ -273,6 +276,18 @@ void StageMap::queueSummon(const CellVec2& join, uint16_t level) {
     summonQueue_.push_back(request);
 }
 
+void StageMap::giveScoreLabel(GridCellNode* cell, uint16_t score, const Vec2& at) {
+    if (cell->getScoreSprite() != nullptr)
+        return;
+    ScoreSprite* label = ScoreSprite::create(cell->getItemId(), score);
+    if (label == nullptr)
+        return;
+    label->setVisible(false);
+    label->setPosition(at);
+    addChild(label, kScoreZ);
+    cell->setScoreSprite(label);
+}
+
 void StageMap::processMatchGems(uint16_t x, uint16_t y, MatchType type, bool addGap) {
     GridCellNode* cell = getGridCell(x, y);
     if (cell == nullptr)
@@ -283,13 +298,7 @@ void StageMap::processMatchGems(uint16_t x, uint16_t y, MatchType type, bool add
         if (scored) {
             if (cell->isColorGem() && delegate_ != nullptr)
                 delegate_->onGemCollected(PetUtils::getPetTypeFromGemId(cell->getItemId()));
-            ScoreSprite* label = ScoreSprite::create(cell->getItemId(), score);
-            if (label != nullptr && cell->getScoreSprite() == nullptr) {
-                label->setVisible(false);
-                label->setPosition(piecePosition(cell));
-                addChild(label, 10);
-                cell->setScoreSprite(label);
-            }
+            giveScoreLabel(cell, score, piecePosition(cell));
         }
         if (addGap)
             gapQueue_.push_back(CellVec2(x, y));

@@ -4,7 +4,6 @@
 #include "board/CellsProcessController.h"
 #include "board/GemsFallController.h"
 #include "board/GridCellNode.h"
-#include "board/ScoreSprite.h"
 #include "board/StageEnemy.h"
 #include "board/StageMap.h"
 #include "board/StageMapDelegate.h"
@@ -219,15 +218,8 @@ void StageMap::afterGemsProcess() {
             postEvent(kPetBlastedEvent);
             if (!allPets)
                 break;
-            if (cell->getScoreSprite() == nullptr) {
-                if (ScoreSprite* label = ScoreSprite::create(cell->getItemId(), getMatchScore(MatchPet))) {
-                    if (StagePet* pet = cell->getStagePet())
-                        label->setPosition(pet->getPosition());
-                    label->setVisible(false);
-                    addChild(label, 10);
-                    cell->setScoreSprite(label);
-                }
-            }
+            StagePet* pet = cell->getStagePet();
+            giveScoreLabel(cell, getMatchScore(MatchPet), pet != nullptr ? pet->getPosition() : Vec2::ZERO);
             cell->setProcessDelay(delay);
             delay += kPetPassStagger;
         }
