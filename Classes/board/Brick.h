@@ -1,31 +1,16 @@
 #pragma once
 #include <string>
 
-#include "board/GridItem.h"
-#include "engine/actions/ActionsInstant.h"
-#include "engine/base/RefPtr.h"
+#include "board/ObstacleBreak.h"
 
-// A brick on a cell: broken by its break animation, after which it runs the call-back its cell set
-// (once) and leaves its parent. The colour bricks differ only in their frame.
-class Brick : public GridItem {
+// A brick on a cell, broken by its break animation. The colour bricks differ only in their frame.
+class Brick : public CoverObstacle {
 public:
     static Brick* create() { return engine::makeRef<Brick>(); }
 
     std::string getSpriteFrameName() const override { return "brick.png"; }
-    engine::Vec2 getItemPositionOffset() override;
-    // Lets go of the call-back first.
-    void removeFromParentAndCleanup(bool cleanup) override;
 
     virtual void breakBrick(float delay);
-    // Retained; a second call replaces the first.
-    virtual void setCallback(engine::CallFunc* callback);
-    // Runs the call-back, if any, and releases it; then leaves the parent with clean-up.
-    virtual void afterBreak();
-
-    engine::CallFunc* getCallback() const { return callback_.get(); }
-
-private:
-    engine::RefPtr<engine::CallFunc> callback_;
 };
 
 class RedBrick : public Brick {

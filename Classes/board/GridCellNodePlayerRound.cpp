@@ -1,7 +1,9 @@
 // The player's round on one cell: what a match or a pet's blast does to each kind of content, and
 // how the cell reports to the cells barrier that its work is done.
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "board/BlastEffect.h"
 #include "board/Brick.h"
@@ -50,6 +52,21 @@ std::string matchParticleOf(const std::string& frame) {
             return std::string(PetUtils::getPetTypeElementName(type)) + "gembreak.plist";
     }
     return std::string();
+}
+
+// Breaks a cover piece, which then calls after. With no piece to animate the hit still counts and
+// the cell still reports.
+template <class Piece>
+void breakCover(Piece* piece, void (Piece::*breakNow)(float), std::function<void()> after, const CellVec2& at,
+                const char* caller, const char* what) {
+    CallFunc* done = CallFunc::create(std::move(after));
+    if (piece == nullptr) {
+        log("GridCellNode::%s() x:%d, y:%d has no %s piece", caller, at.x, at.y, what);
+        done->execute();
+        return;
+    }
+    piece->setCallback(done);
+    (piece->*breakNow)(0);
 }
 
 // A cell the barrier lists whose content will never report reports itself done, so that a stray
@@ -382,47 +399,28 @@ void GridCellNode::hurtBossByMatching() {
 void GridCellNode::deductBrick() {
     if (!isBrick())
         return;
-    CallFunc* after = CallFunc::create([this] { afterBrickBreak(); });
     Brick* piece = getBrickLv() < 2 ? brick_.get() : blackBrick_.get();
     StageGridCell::deductBrick();
-    if (piece == nullptr) {
-        // No piece to animate: the hit still counts and the cell still reports.
-        log("GridCellNode::deductBrick() x:%d, y:%d has no brick piece", gridPos_.x, gridPos_.y);
-        after->execute();
-        return;
-    }
-    piece->setCallback(after);
-    piece->breakBrick(0);
+    breakCover(
+        piece, &Brick::breakBrick, [this] { afterBrickBreak(); }, gridPos_, "deductBrick", "brick");
 }
 
 void GridCellNode::deductSnow() {
     if (!isSnow())
         return;
-    CallFunc* after = CallFunc::create([this] { afterSnowBreak(); });
     Snow* piece = snowball_.get();
     StageGridCell::deductSnow();
-    if (piece == nullptr) {
-        log("GridCellNode::deductSnow() x:%d, y:%d has no snowball piece", gridPos_.x, gridPos_.y);
-        after->execute();
-        return;
-    }
-    piece->setCallback(after);
-    piece->breakSnow(0);
+    breakCover(
+        piece, &Snow::breakSnow, [this] { afterSnowBreak(); }, gridPos_, "deductSnow", "snowball");
 }
 
 void GridCellNode::deductIce() {
     if (!isIce())
         return;
-    CallFunc* after = CallFunc::create([this] { afterIceBreak(); });
     Ice* piece = ice_.get();
     StageGridCell::deductIce();
-    if (piece == nullptr) {
-        log("GridCellNode::deductIce() x:%d, y:%d has no ice piece", gridPos_.x, gridPos_.y);
-        after->execute();
-        return;
-    }
-    piece->setCallback(after);
-    piece->breakIce(0);
+    breakCover(
+        piece, &Ice::breakIce, [this] { afterIceBreak(); }, gridPos_, "deductIce", "ice");
 }
 
 // ------------------------------------------------------------------ match effects

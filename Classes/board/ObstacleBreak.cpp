@@ -1,5 +1,7 @@
 #include "board/ObstacleBreak.h"
 
+#include <utility>
+
 #include "engine/actions/ActionsComposite.h"
 #include "engine/actions/ActionsInstant.h"
 #include "engine/actions/ActionsInterval.h"
@@ -23,4 +25,29 @@ void ObstacleBreak::run(Sprite* piece, float delay, Animation* animation, std::f
         piece->runAction(Sequence::create(Animate::create(animation), done));
     else
         piece->runAction(Sequence::create(done));
+}
+
+Vec2 CoverObstacle::getItemPositionOffset() {
+    return ObstacleBreak::coverOffset(getContentSize());
+}
+
+void CoverObstacle::removeFromParentAndCleanup(bool cleanup) {
+    callback_.reset();
+    GridItem::removeFromParentAndCleanup(cleanup);
+}
+
+void CoverObstacle::setCallback(CallFunc* callback) {
+    callback_ = callback;
+}
+
+void CoverObstacle::afterBreak() {
+    RefPtr<CoverObstacle> self(this);
+    RefPtr<CallFunc> callback = std::move(callback_);
+    if (callback)
+        callback->execute();
+    removeFromParentAndCleanup(true);
+}
+
+void CoverObstacle::runBreak(float delay, Animation* animation, std::function<void()> again) {
+    ObstacleBreak::run(this, delay, animation, std::move(again), [this] { afterBreak(); });
 }

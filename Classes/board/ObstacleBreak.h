@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
 
+#include "board/GridItem.h"
+#include "engine/actions/ActionsInstant.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 class Animation;
@@ -20,3 +23,27 @@ void run(engine::Sprite* piece, float delay, engine::Animation* animation, std::
          std::function<void()> after);
 
 }  // namespace ObstacleBreak
+
+// A brick, ice or snowball: it sits over the cell's content and, once broken, runs the call-back its
+// cell set (once) and leaves its parent.
+class CoverObstacle : public GridItem {
+public:
+    // ObstacleBreak::coverOffset.
+    engine::Vec2 getItemPositionOffset() override;
+    // Lets go of the call-back first.
+    void removeFromParentAndCleanup(bool cleanup) override;
+
+    // Retained; a second call replaces the first.
+    virtual void setCallback(engine::CallFunc* callback);
+    // Runs the call-back, if any, and releases it; then leaves the parent with clean-up.
+    virtual void afterBreak();
+
+    engine::CallFunc* getCallback() const { return callback_.get(); }
+
+protected:
+    // ObstacleBreak::run ending in afterBreak; again breaks once more without delay.
+    void runBreak(float delay, engine::Animation* animation, std::function<void()> again);
+
+private:
+    engine::RefPtr<engine::CallFunc> callback_;
+};
