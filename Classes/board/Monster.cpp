@@ -9,6 +9,16 @@
 
 using namespace engine;
 
+namespace {
+
+// The kept actions stay templates: each run gets its own copy, since an action runs on one target
+// at a time.
+FiniteTimeAction* copyOf(const RefPtr<FiniteTimeAction>& kept) {
+    return kept ? static_cast<FiniteTimeAction*>(kept->clone()) : nullptr;
+}
+
+}  // namespace
+
 bool Monster::init() {
     if (!GridItem::init())
         return false;
@@ -40,9 +50,9 @@ void Monster::setIdle() {
     if (!idleAction_)
         return;
     if (repeatIdle_)
-        runAction(RepeatForever::create(idleAction_.get()));
+        runAction(RepeatForever::create(copyOf(idleAction_)));
     else
-        runAction(Sequence::create(idleAction_.get()));
+        runAction(Sequence::create(copyOf(idleAction_)));
 }
 
 void Monster::getHit() {
@@ -51,7 +61,7 @@ void Monster::getHit() {
     stopAllActions();
     state_ = StateHit;
     if (onHitAction_)
-        runAction(Sequence::create(onHitAction_.get(), CallFunc::create([this] { afterHit(); })));
+        runAction(Sequence::create(copyOf(onHitAction_), CallFunc::create([this] { afterHit(); })));
     else
         afterHit();
 }
@@ -62,7 +72,7 @@ void Monster::getKilled() {
     stopAllActions();
     state_ = StateKilled;
     if (killedAction_)
-        runAction(Sequence::create(killedAction_.get(), CallFunc::create([this] { afterKilled(); })));
+        runAction(Sequence::create(copyOf(killedAction_), CallFunc::create([this] { afterKilled(); })));
     else
         afterKilled();
 }
