@@ -28,6 +28,7 @@ class StageBoss;
 class StageEnemy;
 class StageMapDelegate;
 class StagePet;
+struct TmxEnemy;
 
 namespace engine {
 class Event;
@@ -388,6 +389,24 @@ private:
     // A hidden score label at `at` for a cell that has none yet (a cell keeps the first); the cell
     // shows it when it counts the score.
     void giveScoreLabel(GridCellNode* cell, uint16_t score, const engine::Vec2& at);
+    // One pass over the gap queue: each gap is filled from above (and from a side column when
+    // fromSiblings) or kept for the next pass; true when anything moved.
+    bool fillQueuedGaps(const char* caller, bool fromSiblings);
+    // What the enemy summoner needs to make an enemy of the kind for the cell, in this stage.
+    TmxEnemy enemyRequestAt(uint16_t enemyId, CellVec2 at) const;
+    // The effects report to this board and draw on it.
+    void addBlastEffects(const std::vector<BlastEffect*>& effects);
+    // The same for a pet's or an enemy's effects, which it keeps; then whether it may blast.
+    template <class Piece>
+    void adoptBlastEffects(Piece* piece, bool allowBlast) {
+        const std::vector<BlastEffect*> effects = piece->getBlastArr();
+        addBlastEffects(effects);
+        piece->setBlastArr(effects);
+        piece->setAllowBlast(allowBlast);
+    }
+    // A new enemy from the summoner joins the board on the cell: counted for the objective when it
+    // is one, its effects adopted, its counter shown.
+    void placeEnemy(StageEnemy* enemy, GridCellNode* cell);
     // The boss's first cell (row by row) that holds its piece; null without a boss.
     GridCellNode* firstBossCell() const;
 

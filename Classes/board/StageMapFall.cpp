@@ -38,25 +38,14 @@ void StageMap::sortGapQueue() {
 }
 
 bool StageMap::detectSameColumnFall() {
-    bool moved = false;
-    std::deque<CellVec2> kept;
-    while (!gapQueue_.empty()) {
-        const CellVec2 gap = gapQueue_.front();
-        gapQueue_.pop_front();
-        GridCellNode* cell = cellAt(gap);
-        if (cell == nullptr || !cell->isGap())
-            continue;
-        log("StageMap::detectSameColumnFall() x:%d, y:%d isGap()", gap.x, gap.y);
-        if (fillGapInSameColumn(gap))
-            moved = true;
-        else
-            kept.push_back(gap);
-    }
-    gapQueue_ = std::move(kept);
-    return moved;
+    return fillQueuedGaps("detectSameColumnFall", false);
 }
 
 bool StageMap::detectSiblingColumnFall() {
+    return fillQueuedGaps("detectSiblingColumnFall", true);
+}
+
+bool StageMap::fillQueuedGaps(const char* caller, bool fromSiblings) {
     bool moved = false;
     std::deque<CellVec2> kept;
     while (!gapQueue_.empty()) {
@@ -65,8 +54,8 @@ bool StageMap::detectSiblingColumnFall() {
         GridCellNode* cell = cellAt(gap);
         if (cell == nullptr || !cell->isGap())
             continue;
-        log("StageMap::detectSiblingColumnFall() x:%d, y:%d isGap()", gap.x, gap.y);
-        if (fillGapInSameColumn(gap) || fillGapFromSiblingColumn(gap))
+        log("StageMap::%s() x:%d, y:%d isGap()", caller, gap.x, gap.y);
+        if (fillGapInSameColumn(gap) || (fromSiblings && fillGapFromSiblingColumn(gap)))
             moved = true;
         else
             kept.push_back(gap);

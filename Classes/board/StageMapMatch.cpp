@@ -446,13 +446,7 @@ void StageMap::summonPets() {
             for (const PetTraitPListParticle& particle : particles.running)
                 pet->addPetTraitParticle(particle);
         }
-        std::vector<BlastEffect*> effects = pet->getBlastArr();
-        for (BlastEffect* effect : effects) {
-            effect->setDelegate(this);
-            addChild(effect, 8);
-        }
-        pet->setBlastArr(effects);
-        pet->setAllowBlast(false);
+        adoptBlastEffects(pet, false);
         petsAwaitingBlast_.push_back(pet);
         cell->setNextPet(pet);
         addCellToMovedGemsList(request.cell);

@@ -19,6 +19,10 @@ using namespace engine;
 
 namespace {
 
+// Pieces put on the board draw under their blast effects.
+constexpr int kPlacedPieceZ = 4;
+constexpr int kBlastEffectZ = 8;
+
 void logAt(const char* handler, const GridCellNode* cell) {
     const CellVec2 pos = cell != nullptr ? cell->getGridPos() : CellVec2();
     log("StageMap::%s() at pos.x:%d, pos.y: %d", handler, pos.x, pos.y);
@@ -131,39 +135,49 @@ void StageMap::onGridCellNodeCreateBurnDropGem(GridCellNode* cell) {
 
 // ---------------------------------------------------------------- enemies and drops
 
+TmxEnemy StageMap::enemyRequestAt(uint16_t enemyId, CellVec2 at) const {
+    TmxEnemy request;
+    request.zoneFileName = levelZone_ != nullptr ? levelZone_->getJsonFileName() : std::string();
+    request.stageIndex = levelZone_ != nullptr ? static_cast<uint16_t>(levelZone_->getSelectedIdx()) : 0;
+    request.enemyId = enemyId;
+    request.tier = static_cast<uint16_t>(stageInfo_.tier);
+    request.position = getCellPosition(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
+    request.cell = at;
+    return request;
+}
+
+void StageMap::addBlastEffects(const std::vector<BlastEffect*>& effects) {
+    for (BlastEffect* effect : effects) {
+        effect->setDelegate(this);
+        addChild(effect, kBlastEffectZ);
+    }
+}
+
+void StageMap::placeEnemy(StageEnemy* enemy, GridCellNode* cell) {
+    addChild(enemy, kPlacedPieceZ);
+    EnemyMember* record = enemy->getEnemy();
+    const CellVec2 at = cell->getGridPos();
+    log("StageMap::placeEnemy() enemy %d(%d) will appear at x:%f, y:%f, pos.x:%d, pos.y: %d",
+        record->getEnemyID(), record->boardSerial, static_cast<double>(enemy->getPositionX()),
+        static_cast<double>(enemy->getPositionY()), at.x, at.y);
+    if (record->getEnemyMasterMember().Removefromobjectivewhendie) {
+        std::lock_guard<std::mutex> lock(boardMutex_);
+        enemyCount_ = static_cast<uint16_t>(std::min(0xFFFF, enemyCount_ + 1));
+    }
+    adoptBlastEffects(enemy, true);
+    enemy->showMoveCountWithLimit(record->cooldown, false, 0);
+    cell->setTmxEnemy(enemy);
+}
+
 void StageMap::onGridCellNodeCreateEnemy(GridCellNode* cell, SummonEnemy request) {
     logAt("onGridCellNodeCreateEnemy", cell);
     GridCellNode* target = getGridCell(request.x, request.y);
     if (target == nullptr)
         return;
-    const Vec2 position = getCellPosition(request.x, request.y);
-    TmxEnemy enemyRequest;
-    enemyRequest.zoneFileName = levelZone_ != nullptr ? levelZone_->getJsonFileName() : std::string();
-    enemyRequest.stageIndex = levelZone_ != nullptr ? static_cast<uint16_t>(levelZone_->getSelectedIdx()) : 0;
-    enemyRequest.enemyId = static_cast<uint16_t>(request.enemyId);
-    enemyRequest.tier = static_cast<uint16_t>(stageInfo_.tier);
-    enemyRequest.position = position;
-    enemyRequest.cell = CellVec2(request.x, request.y);
-    StageEnemy* enemy = EnemySummonHelper::getInstance()->getStageEnemy(enemyRequest);
+    StageEnemy* enemy = EnemySummonHelper::getInstance()->getStageEnemy(
+        enemyRequestAt(static_cast<uint16_t>(request.enemyId), CellVec2(request.x, request.y)));
     if (enemy != nullptr) {
-        addChild(enemy, 4);
-        EnemyMember* record = enemy->getEnemy();
-        log("StageMap::setupEnemies() enemy %d(%d) will appear at x:%f, y:%f, pos.x:%d, pos.y: %d",
-            record->getEnemyID(), record->boardSerial, static_cast<double>(position.x),
-            static_cast<double>(position.y), request.x, request.y);
-        if (record->getEnemyMasterMember().Removefromobjectivewhendie) {
-            std::lock_guard<std::mutex> lock(boardMutex_);
-            enemyCount_ = static_cast<uint16_t>(std::min(0xFFFF, enemyCount_ + 1));
-        }
-        std::vector<BlastEffect*> effects = enemy->getBlastArr();
-        for (BlastEffect* effect : effects) {
-            effect->setDelegate(this);
-            addChild(effect, 8);
-        }
-        enemy->setBlastArr(effects);
-        enemy->setAllowBlast(true);
-        enemy->showMoveCountWithLimit(record->cooldown, false, 0);
-        target->setTmxEnemy(enemy);
+        placeEnemy(enemy, target);
     } else {
         log("StageMap::onGridCellNodeCreateEnemy() enemy %d cannot be made", request.enemyId);
     }

@@ -476,13 +476,7 @@ void StageMap::setupPets() {
             log("StageMap::setupPets() pet %d(%d) will appear at x:%f, y:%f, pos.x:%d, pos.y: %d",
                 record->getPetID(), record->seqId, static_cast<double>(position.x),
                 static_cast<double>(position.y), x, y);
-            std::vector<BlastEffect*> effects = pet->getBlastArr();
-            for (BlastEffect* effect : effects) {
-                effect->setDelegate(this);
-                addChild(effect, 8);
-            }
-            pet->setBlastArr(effects);
-            pet->setAllowBlast(true);
+            adoptBlastEffects(pet, true);
             pet->showMoveCountWithLimit(static_cast<short>(record->getMoveAtCurrentCardLevel()), false, 0);
             cell->setTmxPet(pet);
         }
@@ -513,33 +507,11 @@ void StageMap::setupEnemies() {
             }
             if (kind.getEnemyMasterMember().Isboss)
                 continue;
-            const Vec2 position = getCellPosition(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
-            TmxEnemy request;
-            request.zoneFileName = levelZone_->getJsonFileName();
-            request.stageIndex = static_cast<uint16_t>(levelZone_->getSelectedIdx());
-            request.enemyId = enemyId;
-            request.tier = tier;
-            request.position = position;
-            request.cell = CellVec2(x, y);
-            StageEnemy* enemy = EnemySummonHelper::getInstance()->getStageEnemy(request);
+            StageEnemy* enemy =
+                EnemySummonHelper::getInstance()->getStageEnemy(enemyRequestAt(enemyId, CellVec2(x, y)));
             if (enemy == nullptr)
                 continue;
-            addChild(enemy, 4);
-            EnemyMember* record = enemy->getEnemy();
-            log("StageMap::setupEnemies() enemy %d(%d) will appear at x:%f, y:%f, pos.x:%d, pos.y: %d",
-                record->getEnemyID(), record->boardSerial, static_cast<double>(position.x),
-                static_cast<double>(position.y), x, y);
-            if (record->getEnemyMasterMember().Removefromobjectivewhendie)
-                ++enemyCount_;
-            std::vector<BlastEffect*> effects = enemy->getBlastArr();
-            for (BlastEffect* effect : effects) {
-                effect->setDelegate(this);
-                addChild(effect, 8);
-            }
-            enemy->setBlastArr(effects);
-            enemy->setAllowBlast(true);
-            enemy->showMoveCountWithLimit(record->cooldown, false, 0);
-            cell->setTmxEnemy(enemy);
+            placeEnemy(enemy, cell);
         }
     }
 }

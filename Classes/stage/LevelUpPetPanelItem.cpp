@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "stage/LevelUpText.h"
+#include "stage/StageKit.h"
 #include "ui/CSB_GF.h"
 #include "ui/NodeUtils.h"
 #include "ui/RefReleaser.h"
@@ -237,15 +238,8 @@ void LevelUpPetPanelItem::levelup() {
 }
 
 engine::ProgressSprite* LevelUpPetPanelItem::createGemProgressTimer(std::string frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    if (sprite == nullptr)
+    // Unlike the stage's own bars, a row without its art shows no bar at all.
+    if (engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName) == nullptr)
         return nullptr;
-    engine::ProgressSprite* bar = engine::ProgressSprite::create(sprite);
-    if (bar == nullptr)
-        return nullptr;
-    bar->setType(engine::ProgressSprite::BAR);
-    bar->setMidpoint(engine::Vec2(0, 0));
-    bar->setBarChangeRate(engine::Vec2(1, 0));
-    bar->setPercentage(0);
-    return bar;
+    return stagekit::leftBar(frameName);
 }
