@@ -409,6 +409,12 @@ private:
     void placeEnemy(StageEnemy* enemy, GridCellNode* cell);
     // The boss's first cell (row by row) that holds its piece; null without a boss.
     GridCellNode* firstBossCell() const;
+    // Footsteps of a pet walk, and the shadows a summon-level-3 pet leaves on them.
+    static constexpr int kFootstepZ = 6;
+    static constexpr int kShadowZ = 4;
+    // The footstep of a step between two cells, placed on the board's coordinates, and where a
+    // shadow stands inside it; null for a step in place or when its frame is missing.
+    static engine::Sprite* makeFootstep(const Move& move, engine::Vec2& shadowOffset);
 
     // ---- board object
     StageMapDelegate* delegate_ = nullptr;  // not owned
