@@ -1,9 +1,10 @@
-#include "board/GridCellNode.h"
+#include "board/GridCellPieces.h"
 
 #include "board/BlastEffect.h"
 #include "board/Brick.h"
 #include "board/ColorGem.h"
 #include "board/Gem.h"
+#include "board/GridCellNode.h"
 #include "board/Ice.h"
 #include "board/Monster.h"
 #include "board/Sludge.h"
@@ -48,20 +49,23 @@ void removePiece(RefPtr<Piece>& piece) {
 
 }  // namespace
 
+// Made and destroyed here, where every piece type is complete.
 GridCellNode* GridCellNode::create() {
     return makeRef<GridCellNode>();
 }
 
 GridCellNode::~GridCellNode() = default;
 
-bool GridCellNode::init() {
+GridCellPieces::~GridCellPieces() = default;
+
+bool GridCellPieces::init() {
     if (!Node::init())
         return false;
     setContentSize(Size(kWidth, kHeight));
     return true;
 }
 
-void GridCellNode::removeFromParentAndCleanup(bool) {
+void GridCellPieces::removeFromParentAndCleanup(bool) {
     if (gem_)
         gem_->removeFromParentAndCleanup(true);
     if (pet_)
@@ -76,7 +80,7 @@ void GridCellNode::removeFromParentAndCleanup(bool) {
 // ------------------------------------------------------------------ obstacles
 
 template <class Piece>
-Piece* GridCellNode::placeObstacle(Piece* piece, int z) {
+Piece* GridCellPieces::placeObstacle(Piece* piece, int z) {
     if (piece == nullptr) {
         log("GridCellNode::placeObstacle() x:%d, y:%d a piece could not be made", gridPos_.x, gridPos_.y);
         return nullptr;
@@ -86,17 +90,17 @@ Piece* GridCellNode::placeObstacle(Piece* piece, int z) {
     return piece;
 }
 
-void GridCellNode::addSludge() {
+void GridCellPieces::addSludge() {
     setSludgeLv(1);
     sludge_ = placeObstacle(Sludge::create(), 0);
 }
 
-void GridCellNode::addDarkSludge() {
+void GridCellPieces::addDarkSludge() {
     setSludgeLv(2);
     darkSludge_ = placeObstacle(DarkSludge::create(), 0);
 }
 
-void GridCellNode::addBrick(PetType type) {
+void GridCellPieces::addBrick(PetType type) {
     setItemId(ItemBrick);
     setBrickLv(1);
     setBrickType(type);
@@ -127,29 +131,29 @@ void GridCellNode::addBrick(PetType type) {
     brick_ = placeObstacle(piece, 0);
 }
 
-void GridCellNode::addBlackBrick() {
+void GridCellPieces::addBlackBrick() {
     setItemId(ItemBrick);
     setBrickLv(2);
     setBrickType(PetTypeNone);
     blackBrick_ = placeObstacle(BlackBrick::create(), 0);
 }
 
-void GridCellNode::addSnowball() {
+void GridCellPieces::addSnowball() {
     setItemId(ItemSnow);
     setSnowLv(1);
     snowball_ = placeObstacle(Snow::create(), 0);
 }
 
-void GridCellNode::addSpider() {
+void GridCellPieces::addSpider() {
     setItemId(ItemMiniSpider);
     spider_ = placeObstacle(Spider::create(), 6);
 }
 
-void GridCellNode::setBoss() {
+void GridCellPieces::setBoss() {
     setItemId(ItemBoss);
 }
 
-void GridCellNode::addBossSprite(Sprite* boss) {
+void GridCellPieces::addBossSprite(Sprite* boss) {
     if (boss == nullptr)
         return;
     boss->setPosition(Vec2::ZERO);
@@ -158,7 +162,7 @@ void GridCellNode::addBossSprite(Sprite* boss) {
 
 // ------------------------------------------------------------------ pieces of the board
 
-void GridCellNode::setTombstoneSprite(Tombstone* tombstone) {
+void GridCellPieces::setTombstoneSprite(Tombstone* tombstone) {
     if (isTombstoneCode(getItemId()))
         return;
     if (getSludgeLv() <= 2)
@@ -167,7 +171,7 @@ void GridCellNode::setTombstoneSprite(Tombstone* tombstone) {
     setTombstone(tombstone != nullptr);
 }
 
-void GridCellNode::setIceSprite(Ice* ice) {
+void GridCellPieces::setIceSprite(Ice* ice) {
     if (isIceCode(getItemId()))
         return;
     ice_ = ice;
@@ -184,21 +188,21 @@ void GridCellNode::setIceSprite(Ice* ice) {
     setIce(true);
 }
 
-void GridCellNode::setGemSprite(Gem* gem) {
+void GridCellPieces::setGemSprite(Gem* gem) {
     gem_ = gem;
 }
 
-void GridCellNode::clearGemSprite() {
+void GridCellPieces::clearGemSprite() {
     removePiece(gem_);
 }
 
-Vec2 GridCellNode::getBoardPositionOf(const CellVec2& cell) const {
+Vec2 GridCellPieces::getBoardPositionOf(const CellVec2& cell) const {
     const int dx = static_cast<uint16_t>(cell.x) - static_cast<uint16_t>(gridPos_.x);
     const int dy = static_cast<uint16_t>(cell.y) - static_cast<uint16_t>(gridPos_.y);
     return getPosition() + Vec2(dx * kWidth, -dy * kHeight);
 }
 
-void GridCellNode::placeBlastEffects(const std::vector<BlastEffect*>& effects) {
+void GridCellPieces::placeBlastEffects(const std::vector<BlastEffect*>& effects) {
     for (BlastEffect* effect : effects) {
         const CellVec2 cell(gridPos_.x + effect->getBlast().X, gridPos_.y + effect->getBlast().Y);
         effect->setCellPosition(getBoardPositionOf(cell));
@@ -206,7 +210,7 @@ void GridCellNode::placeBlastEffects(const std::vector<BlastEffect*>& effects) {
     }
 }
 
-void GridCellNode::setStagePet(StagePet* pet) {
+void GridCellPieces::setStagePet(StagePet* pet) {
     pet_ = pet;
     if (pet == nullptr) {
         setPet(false);
@@ -216,7 +220,7 @@ void GridCellNode::setStagePet(StagePet* pet) {
     setPet(true);
 }
 
-void GridCellNode::setTmxPet(StagePet* pet) {
+void GridCellPieces::setTmxPet(StagePet* pet) {
     if (pet != nullptr)
         setItemId(PetUtils::getGemIdFromPetType(pet->getPet()->getType()));
     setStagePet(pet);
@@ -224,7 +228,7 @@ void GridCellNode::setTmxPet(StagePet* pet) {
     clearGemSprite();
 }
 
-void GridCellNode::setStageEnemy(StageEnemy* enemy) {
+void GridCellPieces::setStageEnemy(StageEnemy* enemy) {
     enemy_ = enemy;
     if (enemy == nullptr) {
         setEnemy(false);
@@ -240,7 +244,7 @@ void GridCellNode::setStageEnemy(StageEnemy* enemy) {
     preloadStageEnemySound();
 }
 
-void GridCellNode::preloadStageEnemySound() {
+void GridCellPieces::preloadStageEnemySound() {
     EnemyMember* record = enemy_ ? enemy_->getEnemy() : nullptr;
     if (record == nullptr)
         return;
@@ -251,17 +255,17 @@ void GridCellNode::preloadStageEnemySound() {
     }
 }
 
-void GridCellNode::setTmxEnemy(StageEnemy* enemy) {
+void GridCellPieces::setTmxEnemy(StageEnemy* enemy) {
     setItemId(ItemTmxEnemy);
     setStageEnemy(enemy);
     clearGemSprite();
 }
 
-void GridCellNode::setNextPet(StagePet* pet) {
+void GridCellPieces::setNextPet(StagePet* pet) {
     nextPet_ = pet;
 }
 
-void GridCellNode::setGap() {
+void GridCellPieces::setGap() {
     if (isPet() && isEnemy())
         log("GridCellNode::setGap() WARN: x:%d, y:%d holds a pet and an enemy; the enemy stays", gridPos_.x,
             gridPos_.y);
@@ -282,11 +286,11 @@ void GridCellNode::setGap() {
 
 // ------------------------------------------------------------------ presentation
 
-bool GridCellNode::showsGemFrames() const {
+bool GridCellPieces::showsGemFrames() const {
     return isColorGem() && !isPet() && !isEnemy() && !isJailed() && !isBurnt();
 }
 
-Sprite* GridCellNode::getCursorUnit() const {
+Sprite* GridCellPieces::getCursorUnit() const {
     if (isEnemy())
         return enemy_.get();
     if (isPet())
@@ -294,7 +298,7 @@ Sprite* GridCellNode::getCursorUnit() const {
     return gem_.get();
 }
 
-void GridCellNode::highlight() {
+void GridCellPieces::highlight() {
     highlighted_ = true;
     if (showsGemFrames()) {
         if (auto* colour = dynamic_cast<ColorGem*>(gem_.get()))
@@ -311,7 +315,7 @@ void GridCellNode::highlight() {
         cursor_->runAction(RepeatForever::create(Animate::create(animation)));
 }
 
-void GridCellNode::unhighlight() {
+void GridCellPieces::unhighlight() {
     highlighted_ = false;
     if (showsGemFrames()) {
         if (auto* colour = dynamic_cast<ColorGem*>(gem_.get()))
@@ -335,23 +339,23 @@ void pressUnit(Node* unit, Node* cursor, bool pressed) {
 
 }  // namespace
 
-void GridCellNode::setPetPressed(bool pressed) {
+void GridCellPieces::setPetPressed(bool pressed) {
     if (isColorGem() && isPet() && pet_)
         pressUnit(pet_.get(), cursor_.get(), pressed);
 }
 
-void GridCellNode::setEnemyPressed(bool pressed) {
+void GridCellPieces::setEnemyPressed(bool pressed) {
     if (isEnemy() && enemy_)
         pressUnit(enemy_.get(), cursor_.get(), pressed);
 }
 
-void GridCellNode::startFlash() {
+void GridCellPieces::startFlash() {
     flashing_ = true;
     if (!isPet() && !isEnemy() && gem_)
         gem_->setFlash(true);
 }
 
-void GridCellNode::stopFlash() {
+void GridCellPieces::stopFlash() {
     if (!flashing_)
         return;
     if (isPet()) {
@@ -363,7 +367,7 @@ void GridCellNode::stopFlash() {
     flashing_ = false;
 }
 
-void GridCellNode::showBlastHint() {
+void GridCellPieces::showBlastHint() {
     if (isPet()) {
         if (pet_)
             pet_->showBlastHint();
@@ -378,7 +382,7 @@ void GridCellNode::showBlastHint() {
     }
 }
 
-void GridCellNode::hideBlastHint() {
+void GridCellPieces::hideBlastHint() {
     if (isPet()) {
         if (pet_)
             pet_->hideBlastHint();
@@ -392,14 +396,14 @@ void GridCellNode::hideBlastHint() {
     }
 }
 
-void GridCellNode::setScoreSprite(ScoreSprite* score) {
+void GridCellPieces::setScoreSprite(ScoreSprite* score) {
     scoreSprite_ = score;
     scoreSet_ = true;
 }
 
 // ------------------------------------------------------------------ sludge
 
-void GridCellNode::breakSludge() {
+void GridCellPieces::breakSludge() {
     Sludge* piece = getSludgeLv() == 2 ? static_cast<Sludge*>(darkSludge_.get()) : sludge_.get();
     if (piece != nullptr)
         piece->breakSludge(0);
