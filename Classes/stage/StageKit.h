@@ -7,6 +7,7 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class EventDispatcher;
 class Label;
 class Node;
 class ProgressSprite;
@@ -20,6 +21,8 @@ class SpriteMenuItem;
 namespace stagekit {
 
 engine::Size winSize();
+// The director's event dispatcher.
+engine::EventDispatcher* dispatcher();
 // The frame's sprite, or an empty sprite when the frame is missing.
 engine::Sprite* frameSprite(const std::string& frame);
 // A plain-colour rectangle.

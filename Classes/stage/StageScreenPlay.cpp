@@ -52,10 +52,6 @@ constexpr int kArenaLastSavedIndex = 69;
 constexpr uint16_t kBoughtMoves = 5;
 constexpr uint16_t kBoughtSeconds = 15;
 
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
 engine::KeyValueStore* store() {
     return engine::KeyValueStore::getInstance();
 }
@@ -81,7 +77,7 @@ void StageScreen::afterPlayerMove() {
         if (objectiveReached_ && pauseBtn_ != nullptr)
             pauseBtn_->setVisible(false);
     }
-    dispatcher()->dispatchCustomEvent(kAfterPlayerMoveEvent);
+    stagekit::dispatcher()->dispatchCustomEvent(kAfterPlayerMoveEvent);
 }
 
 void StageScreen::updateMoveCounterLabel() {
@@ -442,7 +438,7 @@ void StageScreen::onPauseBtnClicked() {
     GFAudio::playSound("gamepause.mp3");
     if (objectivesBtn_ != nullptr)
         objectivesBtn_->setVisible(false);
-    dispatcher()->dispatchCustomEvent(kPauseButtonPressedEvent);
+    stagekit::dispatcher()->dispatchCustomEvent(kPauseButtonPressedEvent);
     TrackingManager::logEvent("Action Game Pause Button Pressed", trackingParams());
     if (headerBar_ != nullptr)
         headerBar_->setVisible(true);

@@ -35,10 +35,6 @@ namespace {
 constexpr uint16_t kGemsPerSpiritCost = 12;
 constexpr uint16_t kFriendSpiritFull = 45;
 
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
 void fadeIn(engine::Node* node) {
     if (node != nullptr)
         node->runAction(engine::FadeIn::create(0.5f));
@@ -209,7 +205,7 @@ void StageScreen::summonFreePet() {
     if (leader && leader->isValid()) {
         board_->addPetToFriendPetList(*leader);
         queued = true;
-        dispatcher()->dispatchCustomEvent(kLeaderPetAutosummonEvent);
+        stagekit::dispatcher()->dispatchCustomEvent(kLeaderPetAutosummonEvent);
     }
     FriendData lent;
     lent.setUp();
@@ -270,7 +266,7 @@ void StageScreen::onPetBlastHintShown(PetMember* pet) {
 }
 
 void StageScreen::afterPetBlastHintShown() {
-    dispatcher()->dispatchCustomEvent(kRadiusShownEvent);
+    stagekit::dispatcher()->dispatchCustomEvent(kRadiusShownEvent);
     TrackingManager::logEvent("Action Game Radius Shown", trackingParams());
     if (petCard_)
         petCard_->removeFromParent();
@@ -288,7 +284,7 @@ void StageScreen::onEnemyBlastHintShown(EnemyMember* enemy) {
 }
 
 void StageScreen::afterEnemyBlastHintShown() {
-    dispatcher()->dispatchCustomEvent(kEnemyRadiusShownEvent);
+    stagekit::dispatcher()->dispatchCustomEvent(kEnemyRadiusShownEvent);
     TrackingManager::logEvent("Action Game Enemy Radius Shown", trackingParams());
     if (enemyCard_)
         enemyCard_->removeFromParent();
@@ -309,7 +305,7 @@ bool StageScreen::isValidTouch(const engine::Vec2& point) {
 
 void StageScreen::onFinishAllDrop() {
     engine::logLine("StageScreen::onFinishAllDrop");
-    dispatcher()->dispatchCustomEvent(kFinishAllDropEvent);
+    stagekit::dispatcher()->dispatchCustomEvent(kFinishAllDropEvent);
     if (Tutorial* pending = pendingTutorial_) {
         pendingTutorial_ = nullptr;
         pending->setupAndStartTutorial();
