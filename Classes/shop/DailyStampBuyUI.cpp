@@ -24,16 +24,6 @@ namespace {
 const engine::Color3B kTextColor(90, 61, 23);
 constexpr const char* kBackSound = "buttonback.mp3";
 
-engine::Vec2 offScreenTop(const engine::Node* node) {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return engine::Vec2(win.width / 2, win.height + node->getContentSize().height);
-}
-
-engine::Vec2 winCentre() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return engine::Vec2(win.width / 2, win.height / 2);
-}
-
 void putLabel(engine::Node* root, const char* slotName, const std::string& text) {
     engine::Node* slot = seekNodeByName(root, slotName);
     engine::Label* label = ShopLook::plainTtfLabel(text, 12);

@@ -20,20 +20,6 @@
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 
-namespace {
-
-engine::Vec2 offScreenTop(const engine::Node* node) {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return engine::Vec2(win.width / 2, win.height + node->getContentSize().height);
-}
-
-engine::Vec2 winCentre() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return engine::Vec2(win.width / 2, win.height / 2);
-}
-
-}  // namespace
-
 std::shared_ptr<MonthlyStampDialogGetPetUI> MonthlyStampDialogGetPetUI::Create(
     std::shared_ptr<PetMember> pet) {
     auto* ui = new (std::nothrow) MonthlyStampDialogGetPetUI();

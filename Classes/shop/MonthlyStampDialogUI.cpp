@@ -49,16 +49,6 @@ constexpr const char* kMonthTitles[] = {"January Stamps", "February Stamps", "Ma
                                         "July Stamps",    "August Stamps",   "September Stamps",
                                         "October Stamps", "November Stamps", "December Stamps"};
 
-engine::Vec2 offScreenTop(const engine::Node* node) {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return engine::Vec2(win.width / 2, win.height + node->getContentSize().height);
-}
-
-engine::Vec2 winCentre() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return engine::Vec2(win.width / 2, win.height / 2);
-}
-
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
 }

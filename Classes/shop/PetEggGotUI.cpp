@@ -28,11 +28,6 @@ engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
 }
 
-engine::Vec2 winCentre() {
-    const engine::Size win = winSize();
-    return engine::Vec2(win.width / 2, win.height / 2);
-}
-
 // Up 2 points and back every 0.4 s, forever.
 void bob(engine::Node* node) {
     node->runAction(engine::RepeatForever::create(

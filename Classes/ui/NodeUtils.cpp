@@ -157,3 +157,13 @@ void stopAllActionsWithDescendant(engine::Node* node) {
     for (const engine::RefPtr<engine::Node>& child : snapshotChildren(node))
         stopAllActionsWithDescendant(child.get());
 }
+
+engine::Vec2 winCentre() {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    return engine::Vec2(win.width / 2, win.height / 2);
+}
+
+engine::Vec2 offScreenTop(const engine::Node* node) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    return engine::Vec2(win.width / 2, win.height + node->getContentSize().height);
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 class Node;
 namespace ui {
@@ -40,3 +42,9 @@ engine::Node* replaceFamilyPosition(engine::Node* newNode, engine::Node* oldNode
 void enforceReorderChild(engine::Node* parent);
 // Stops the actions of the node and of every descendant.
 void stopAllActionsWithDescendant(engine::Node* node);
+
+// The window's centre.
+engine::Vec2 winCentre();
+// Centred across the window, the node's height above its top: where a dialog slides in from and
+// back out to.
+engine::Vec2 offScreenTop(const engine::Node* node);
