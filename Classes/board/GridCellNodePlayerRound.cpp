@@ -223,8 +223,9 @@ void GridCellNode::petBlast() {
     PetMember* record = pet->getPet();
     if (isShadowGrid() && delegate_)
         delegate_->onGridCellNodeShadowPetBlast(this);
-    if (const char* element = PetUtils::getPetTypeElementName(record->getType()))
-        GFAudio::playSound(std::string("blast") + element + ".mp3");
+    const std::string sound = StagePet::getBlastSound(record->getType());
+    if (!sound.empty())
+        GFAudio::playSound(sound);
     --record->currentBlast;
 
     for (BlastEffect* effect : pet->getBlastArr()) {

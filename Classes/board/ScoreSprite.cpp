@@ -1,5 +1,6 @@
 #include "board/ScoreSprite.h"
 
+#include <cctype>
 #include <string>
 
 #include "engine/actions/ActionsComposite.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "utils/LangDict.h"
+#include "utils/PetUtils.h"
 
 using namespace engine;
 
@@ -16,22 +18,12 @@ ScoreSprite* ScoreSprite::create(uint16_t gemId, uint16_t score) {
 }
 
 std::string ScoreSprite::getFontFile(uint16_t gemId) {
-    switch (gemId) {
-        case 1:
-            return "scoringnumbersOrange.fnt";
-        case 2:
-            return "scoringnumbersRed.fnt";
-        case 3:
-            return "scoringnumbersGreen.fnt";
-        case 4:
-            return "scoringnumbersYellow.fnt";
-        case 5:
-            return "scoringnumbersPurple.fnt";
-        case 6:
-            return "scoringnumbersBlue.fnt";
-        default:
-            return "";
-    }
+    const char* colour = PetUtils::getPetTypeColourName(PetUtils::getPetTypeFromGemId(gemId));
+    if (colour == nullptr)
+        return "";
+    std::string name(colour);
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return "scoringnumbers" + name + ".fnt";
 }
 
 bool ScoreSprite::init(uint16_t gemId, uint16_t score) {

@@ -260,17 +260,10 @@ void StageMap::preloadSound() {
         GFAudio::preloadSound("bosshurt.mp3");
         GFAudio::preloadSound("bossdefeat.mp3");
     }
-    static const char* const kBlasts[] = {"",
-                                          "blastearth.mp3",
-                                          "blastfire.mp3",
-                                          "blastgrass.mp3",
-                                          "blastlight.mp3",
-                                          "blastmagic.mp3",
-                                          "blastwater.mp3"};
     PetBox* box = PetBox::getInstance();
     for (uint16_t gemId : allowedGemIds_) {
         if (gemId >= 1 && gemId <= 6 && box->hasTypeInTeam(PetUtils::getPetTypeFromGemId(gemId)))
-            GFAudio::preloadSound(kBlasts[gemId]);
+            GFAudio::preloadSound(StagePet::getBlastSound(PetUtils::getPetTypeFromGemId(gemId)));
     }
     static const char* const kScreen[] = {"buttonpress.mp3", "gemswipe.mp3", "petmove.mp3",
                                           "gemmatch.mp3",    "gamefail.mp3", "gamepause.mp3",

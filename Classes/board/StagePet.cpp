@@ -237,6 +237,11 @@ std::string StagePet::getSparkFile(PetType type, short summonLevel) {
     return std::string(name) + (summonLevel == 3 ? "pet5ring.plist" : "spark.plist");
 }
 
+std::string StagePet::getBlastSound(PetType type) {
+    const char* name = PetUtils::getPetTypeElementName(type);
+    return name != nullptr ? std::string("blast") + name + ".mp3" : std::string();
+}
+
 void StagePet::setupParticleSystem() {
     const Size& size = getContentSize();
     const PetType type = pet_.getType();

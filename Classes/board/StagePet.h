@@ -89,6 +89,8 @@ public:
     // Particle files of a pet type (1..6); empty for any other type.
     static std::string getAuraFile(PetType type);
     static std::string getSparkFile(PetType type, short summonLevel);
+    // "blast<element>.mp3", the sound of a pet of the colour blasting; empty for no single colour.
+    static std::string getBlastSound(PetType type);
 
 private:
     void flyToSummonPosition(engine::FiniteTimeAction* then);
