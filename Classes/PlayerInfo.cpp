@@ -298,9 +298,7 @@ void PlayerInfo::savePlayerInfo() {
     record.AddMember("Beans", beans_, a);
     record.AddMember("Petboxrows", petBoxRows_, a);
     record.AddMember("Avatar", avatar_, a);
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kPlayerFile, doc, true))
         engine::log("PlayerInfo::savePlayerInfo() Error: %s not written", kPlayerFile);
 }
@@ -308,14 +306,11 @@ void PlayerInfo::savePlayerInfo() {
 void PlayerInfo::loadPlayerInfo() {
     std::lock_guard<std::mutex> lock(mutex_);
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kPlayerFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    static const rapidjson::Value kEmpty(rapidjson::kObjectType);
-    const rapidjson::Value* record = &kEmpty;
-    if (entry && entry->IsArray() && !entry->Empty() && (*entry)[0].IsObject()) {
-        record = &(*entry)[0];
-    } else {
+    const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
+    if (record == nullptr) {
         engine::log("PlayerInfo::loadPlayerInfo() WARN: %s holds no record; every counter reads as missing",
                     kPlayerFile);
+        record = &GFFileUtils::emptyRecord();
     }
     // What the file lacks reads as these.
     lives_ = hearts_ = gems_ = beans_ = petBoxRows_ = 0;
@@ -343,11 +338,11 @@ void PlayerInfo::applyLoadOverrides() {
 
 void PlayerInfo::loadMap() {
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kMapFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    if (!entry || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject())
+    const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
+    if (record == nullptr)
         return;
-    const auto it = (*entry)[0].FindMember("MapPosition");
-    if (it != (*entry)[0].MemberEnd() && it->value.IsInt())
+    const auto it = record->FindMember("MapPosition");
+    if (it != record->MemberEnd() && it->value.IsInt())
         mapPosition_ = it->value.GetInt();
 }
 

@@ -82,13 +82,10 @@ bool Settings::isStarterPicked() const {
 
 void Settings::loadJson() {
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kSettingsFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    static const rapidjson::Value kEmpty(rapidjson::kObjectType);
-    const rapidjson::Value* record = &kEmpty;
-    if (entry && entry->IsArray() && !entry->Empty() && (*entry)[0].IsObject()) {
-        record = &(*entry)[0];
-    } else {
+    const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
+    if (record == nullptr) {
         engine::log("Settings::loadJson() WARN: %s holds no record; every flag reads false", kSettingsFile);
+        record = &GFFileUtils::emptyRecord();
     }
     music_ = readFileFlag(*record, "Music");
     sound_ = readFileFlag(*record, "Sound");
@@ -124,9 +121,7 @@ void Settings::saveJson() {
     record.AddMember("StarterPicked", starterPicked_ ? 1 : 0, a);
     record.AddMember("FirstTimeTutorial", firstTimeTutorial_ ? 1 : 0, a);
     record.AddMember("DuskfangFree", duskfangFree_ ? 1 : 0, a);
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kSettingsFile, doc, true))
         engine::log("Settings::saveJson() Error: %s not written", kSettingsFile);
 }

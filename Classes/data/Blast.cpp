@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "utils/GFFileUtils.h"
 
 std::vector<Blast> loadBlastPattern(unsigned id) {
     std::vector<Blast> blasts;
     const rapidjson::Document doc =
         GFFileUtils::getInstance()->loadJsonFromFile(std::to_string(id) + ".json", false);
-    const rapidjson::Value* entry = CampaignRead::entryArray(doc);
+    const rapidjson::Value* entry = JsonRead::entryArray(doc);
     if (entry == nullptr)
         return blasts;
     for (const rapidjson::Value& cell : entry->GetArray()) {
-        const rapidjson::Value* x = CampaignRead::member(cell, "X");
-        const rapidjson::Value* y = CampaignRead::member(cell, "Y");
-        const rapidjson::Value* delay = CampaignRead::member(cell, "Delay");
+        const rapidjson::Value* x = JsonRead::member(cell, "X");
+        const rapidjson::Value* y = JsonRead::member(cell, "Y");
+        const rapidjson::Value* delay = JsonRead::member(cell, "Delay");
         if (x == nullptr || y == nullptr || delay == nullptr || !x->IsInt64() || !y->IsInt64() ||
             !delay->IsNumber())
             continue;

@@ -31,6 +31,13 @@ rapidjson::Document loadAssetJson(const std::string& name, bool* readable, const
     return doc;
 }
 
+std::string withoutJsonSuffix(const std::string& name) {
+    const std::string suffix = ".json";
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return name.substr(0, name.size() - suffix.size());
+    return name;
+}
+
 bool writableFileExists(const std::string& name) {
     const std::string dir = GFFileUtils::getInstance()->getFSPath();
     return !dir.empty() && engine::FileUtils::getInstance()->isFileExist(dir + name);

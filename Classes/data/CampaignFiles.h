@@ -21,6 +21,9 @@ constexpr const char* kWorldMapObjects = "worldmapobjects.json";
 rapidjson::Document loadAssetJson(const std::string& name, bool* readable = nullptr,
                                   const engine::Data& bytes = engine::Data());
 
+// The name without one trailing ".json" ("red1.json" -> "red1", the zone key).
+std::string withoutJsonSuffix(const std::string& name);
+
 // Whether the writable folder itself holds the file (the search paths are not asked).
 bool writableFileExists(const std::string& name);
 

@@ -1,6 +1,6 @@
 #include "data/EnemyMaster.h"
 
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "utils/GFFileUtils.h"
 
 namespace {
@@ -20,7 +20,7 @@ void EnemyMaster::resetInstance() {
 
 EnemyMaster::EnemyMaster() {
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadJsonFromFile("enemy.json", true);
-    const rapidjson::Value* entry = CampaignRead::entryArray(doc);
+    const rapidjson::Value* entry = JsonRead::entryArray(doc);
     if (entry == nullptr)
         return;
     for (const rapidjson::Value& row : entry->GetArray()) {

@@ -1,18 +1,18 @@
 #include "data/EnemyMasterMember.h"
 
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
 
 template <class T>
 void readInt(const rapidjson::Value& row, const char* key, T& field) {
-    field = static_cast<T>(getInt(row, key, field));
+    field = intAs<T>(row, key, field);
 }
 
 void readFloat(const rapidjson::Value& row, const char* key, float& field) {
-    field = static_cast<float>(getNumber(row, key, field));
+    field = static_cast<float>(numberOr(row, key, field));
 }
 
 void readBool(const rapidjson::Value& row, const char* key, bool& field) {
@@ -21,7 +21,7 @@ void readBool(const rapidjson::Value& row, const char* key, bool& field) {
 }
 
 void readString(const rapidjson::Value& row, const char* key, std::string& field) {
-    field = getString(row, key, field);
+    field = stringOr(row, key, field);
 }
 
 // The sounds ship as ".mp3"; the table still names some ".caf".

@@ -1,9 +1,9 @@
 #include "data/ItemDetailContainer.h"
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
 
@@ -38,13 +38,13 @@ ItemDetailContainer::ItemDetailContainer() {
         if (!isComplete(row))
             continue;
         ItemDetail item;
-        item.ID = static_cast<int16_t>(getNumber(row, "ID"));
-        item.Name = getString(row, "Name");
-        item.ItemRarity = static_cast<int32_t>(getNumber(row, "ItemRarity"));
-        item.Zone = getString(row, "Zone");
-        item.Droprate = static_cast<int16_t>(getNumber(row, "Droprate"));
-        item.Type = getString(row, "Type");
-        item.Amount = static_cast<int16_t>(getNumber(row, "Amount"));
+        item.ID = numberAs<int16_t>(row, "ID");
+        item.Name = stringOr(row, "Name");
+        item.ItemRarity = numberAs<int32_t>(row, "ItemRarity");
+        item.Zone = stringOr(row, "Zone");
+        item.Droprate = numberAs<int16_t>(row, "Droprate");
+        item.Type = stringOr(row, "Type");
+        item.Amount = numberAs<int16_t>(row, "Amount");
         items_.push_back(item);
         byId_.emplace(item.ID, item);
     }

@@ -1,13 +1,13 @@
 #include "data/ItemDrop.h"
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
 #include "data/ItemDetailContainer.h"
+#include "data/JsonRead.h"
 #include "data/ZoneLock.h"
 #include "data/ZoneLockContainer.h"
 #include "utils/GFFileUtils.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
 
@@ -89,16 +89,16 @@ void ItemDrop::readItemDrops(const rapidjson::Value& doc) {
         if (levels == nullptr)
             continue;
         for (const rapidjson::Value& level : levels->GetArray()) {
-            const rapidjson::Value* gemitems = getArray(level, "gemitems");
+            const rapidjson::Value* gemitems = array(level, "gemitems");
             if (!hasString(level, "filename") || gemitems == nullptr)
                 continue;
-            std::set<ItemDropInfo>& set = drops_[getString(level, "filename")];
+            std::set<ItemDropInfo>& set = drops_[stringOr(level, "filename")];
             for (const rapidjson::Value& drop : gemitems->GetArray()) {
                 ItemDropInfo info;
-                info.id = static_cast<int32_t>(getInt(drop, "gemitemid"));
+                info.id = intAs<int32_t>(drop, "gemitemid");
                 if (set.count(info) != 0)
                     continue;
-                info.percentage = static_cast<int16_t>(getInt(drop, "percentage"));
+                info.percentage = intAs<int16_t>(drop, "percentage");
                 info.detail = items->getItemDetailById(static_cast<short>(info.id));
                 set.insert(std::move(info));
             }

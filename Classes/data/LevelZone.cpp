@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "data/LevelZoneContainer.h"
 #include "data/StageInfoContainer.h"
 #include "data/ZoneLock.h"
@@ -12,7 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "utils/GFFileUtils.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
 
@@ -21,13 +21,6 @@ const char* const kOldProgressFiles[] = {
     "Levels/field2Progress.json",  "Levels/cave1Progress.json",    "Levels/field3Progress.json",
     "Levels/field4Progress.json",  "Levels/dcastle1Progress.json", "Levels/zone9Progress.json",
 };
-
-std::string withoutJsonSuffix(const std::string& name) {
-    const std::string suffix = ".json";
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return name.substr(0, name.size() - suffix.size());
-    return name;
-}
 
 std::string withoutEvery(std::string text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part))
@@ -64,7 +57,7 @@ void convertStageScore(rapidjson::Value& stage, const LevelZone::StageInfo* info
     else if (!it->value.IsUint64())
         it->value.SetInt(0);
     rapidjson::Value& lmaxscore = stage["lmaxscore"];
-    const int64_t maxscore = getInt(stage, "maxscore");
+    const int64_t maxscore = intOr(stage, "maxscore", 0);
     if (lmaxscore.GetUint64() != 0 || maxscore < 1 || info == nullptr || info->maxbar[3] == 0)
         return;
     const float ratio =
@@ -111,7 +104,7 @@ ZoneLock* LevelZone::getZoneLock() const {
 
 void LevelZone::setJsonFileName(const std::string& name) {
     jsonFileName_ = name;
-    shortName_ = withoutJsonSuffix(name);
+    shortName_ = CampaignFiles::withoutJsonSuffix(name);
 }
 
 LevelZone::StageProgress LevelZone::getStageProgress(unsigned index) const {
@@ -168,7 +161,7 @@ LevelZone::StageInfo LevelZone::getSelectedStageInfo(int index) const {
 }
 
 std::vector<LevelZone::StageInfo> LevelZone::getStageInfoList() const {
-    return StageInfoContainer::Instance()->getStageInfoList(withoutJsonSuffix(jsonFileName_));
+    return StageInfoContainer::Instance()->getStageInfoList(CampaignFiles::withoutJsonSuffix(jsonFileName_));
 }
 
 std::shared_ptr<LevelZone::StageProgress> LevelZone::getLastBossStageProgress() const {
@@ -210,16 +203,16 @@ void LevelZone::loadStageProgressJson(const rapidjson::Value& list) {
     for (rapidjson::SizeType i = 0; i < last; ++i) {
         const rapidjson::Value& o = list[i];
         StageProgress s;
-        s.stars = static_cast<uint16_t>(getInt(o, "stars"));
-        s.maxscore = static_cast<uint32_t>(getInt(o, "maxscore"));
-        s.locked = getInt(o, "locked") == 1;
-        s.boss = getInt(o, "boss") == 1;
-        s.lmaxscore = static_cast<uint32_t>(getInt(o, "lmaxscore"));
-        s.completed = static_cast<uint32_t>(getInt(o, "completed"));
+        s.stars = intAs<uint16_t>(o, "stars");
+        s.maxscore = intAs<uint32_t>(o, "maxscore");
+        s.locked = getBool01(o, "locked");
+        s.boss = getBool01(o, "boss");
+        s.lmaxscore = intAs<uint32_t>(o, "lmaxscore");
+        s.completed = intAs<uint32_t>(o, "completed");
         stages_.push_back(s);
     }
-    zoneClear_ = getInt(list[last], "zoneclear") == 1;
-    bossKilledNum_ = static_cast<uint16_t>(getInt(list[last], "bosskilled"));
+    zoneClear_ = getBool01(list[last], "zoneclear");
+    bossKilledNum_ = intAs<uint16_t>(list[last], "bosskilled");
 }
 
 bool LevelZone::saveStageProgress() const {
@@ -330,7 +323,8 @@ void LevelZone::convertOldProgress(bool force) {
     rapidjson::Value entry(rapidjson::kArrayType);
     for (const char* file : kOldProgressFiles) {
         const std::string name = file;
-        const std::string progressName = withoutJsonSuffix(name.substr(std::string("Levels/").size()));
+        const std::string progressName =
+            CampaignFiles::withoutJsonSuffix(name.substr(std::string("Levels/").size()));
         rapidjson::Value list;
         if (engine::FileUtils::getInstance()->isFileExist(name)) {
             const rapidjson::Document old = files->loadJsonFromFile(name, true);

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "data/StageInfoContainer.h"
 #include "data/WorldObject.h"
 #include "data/ZoneLock.h"
@@ -23,7 +23,7 @@ public:
             read_ = true;
             doc_ = GFFileUtils::getInstance()->loadJsonFromFile(name_, true);
         }
-        return CampaignRead::entryArray(doc_);
+        return JsonRead::entryArray(doc_);
     }
 
 private:
@@ -133,7 +133,7 @@ void LevelZoneContainer::addDataByZoneLockList(const std::vector<ZoneLock*>& loc
     ZoneMap& zones = target_ != nullptr ? *target_ : *zones_;
     const rapidjson::Document progress =
         GFFileUtils::getInstance()->loadSaveFile(CampaignFiles::kZoneProgress);
-    const rapidjson::Value* entry = CampaignRead::entryArray(progress);
+    const rapidjson::Value* entry = JsonRead::entryArray(progress);
     DefaultProgress five(CampaignFiles::kEmpty5Progress);
     DefaultProgress ten(CampaignFiles::kEmpty10Progress);
     for (ZoneLock* lock : locks) {
@@ -153,8 +153,8 @@ void LevelZoneContainer::addDataByZoneLockList(const std::vector<ZoneLock*>& loc
             entry != nullptr ? LevelZone::findZoneInArray(*entry, progressName) : nullptr;
         // A null list (an old file that was never there) counts as no progress.
         const rapidjson::Value* value =
-            element != nullptr ? CampaignRead::member(*element, progressName.c_str()) : nullptr;
-        const rapidjson::Value* list = value != nullptr ? CampaignRead::entryArray(*value) : nullptr;
+            element != nullptr ? JsonRead::member(*element, progressName.c_str()) : nullptr;
+        const rapidjson::Value* list = value != nullptr ? JsonRead::entryArray(*value) : nullptr;
         if (list != nullptr) {
             zone->loadStageProgressJson(*list);
         } else {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "data/PetMaster.h"
-#include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "utils/GFFileUtils.h"
@@ -24,11 +24,11 @@ std::vector<DrawEntity> LuckyDraw::readDrawTable(const char* fileName) {
     for (const auto& row : entry->GetArray()) {
         int64_t id = 0;
         int64_t weight = 0;
-        if (!PetRead::getInt(row, "PetID", id) || !PetRead::getInt(row, "Weight", weight)) {
+        if (!JsonRead::getInt(row, "PetID", id) || !JsonRead::getInt(row, "Weight", weight)) {
             engine::log("LuckyDraw::readDrawTable() WARN: %s has a row without PetID or Weight", fileName);
             continue;
         }
-        rows.push_back({static_cast<uint32_t>(id), PetRead::clampTo<uint16_t>(weight)});
+        rows.push_back({JsonRead::clampTo<uint32_t>(id), JsonRead::clampTo<uint16_t>(weight)});
     }
     return rows;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/PetRead.h"
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
 
@@ -16,7 +16,7 @@ std::string rarityKey(unsigned rarity) {
 
 std::vector<int> readInts(const rapidjson::Value& object, const char* key) {
     std::vector<int> out;
-    if (const rapidjson::Value* list = PetRead::array(object, key)) {
+    if (const rapidjson::Value* list = JsonRead::array(object, key)) {
         for (const auto& v : list->GetArray())
             out.push_back(v.IsInt() ? v.GetInt() : 0);
     }
@@ -78,7 +78,7 @@ PetCardLevel::PetCardLevel() {
         for (const auto& element : entry->GetArray()) {
             ++i;
             // Element i holds rarity i; one that does not is skipped.
-            const rapidjson::Value* level = PetRead::object(element, rarityKey(i).c_str());
+            const rapidjson::Value* level = JsonRead::object(element, rarityKey(i).c_str());
             if (level == nullptr || i > 0xFFFF)
                 continue;
             auto member = std::make_shared<PetCardLevelMember>();

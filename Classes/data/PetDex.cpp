@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "data/JsonRead.h"
 #include "data/PetBox.h"
 #include "data/PetMaster.h"
-#include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "utils/GFFileUtils.h"
@@ -52,15 +52,15 @@ void PetDex::reload() {
     seen_ = std::make_shared<std::set<int>>();
     // Always written encrypted, so always read that way.
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kFile);
-    sync_ = PetRead::stringOr(doc, "sync", sync_);
+    sync_ = JsonRead::stringOr(doc, "sync", sync_);
     int64_t cleanFlag = clean_;
-    if (PetRead::getInt(doc, "clean", cleanFlag))
-        clean_ = PetRead::clampTo<int>(cleanFlag);
+    if (JsonRead::getInt(doc, "clean", cleanFlag))
+        clean_ = JsonRead::clampTo<int>(cleanFlag);
     if (clean_ == 0) {
         clean();
         return;
     }
-    const rapidjson::Value* entry = PetRead::object(doc, "entry");
+    const rapidjson::Value* entry = JsonRead::object(doc, "entry");
     if (entry == nullptr)
         return;
     for (const auto& m : entry->GetObject()) {

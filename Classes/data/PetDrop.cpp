@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "data/PetMaster.h"
 #include "data/ZoneLock.h"
 #include "data/ZoneLockContainer.h"
 #include "engine/base/Random.h"
 #include "utils/GFFileUtils.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
 
@@ -102,15 +102,15 @@ void PetDrop::readPetDrops(const rapidjson::Value& doc) {
         if (levels == nullptr)
             continue;
         for (const rapidjson::Value& level : levels->GetArray()) {
-            const rapidjson::Value* gempets = getArray(level, "gempets");
+            const rapidjson::Value* gempets = array(level, "gempets");
             if (!hasString(level, "filename") || gempets == nullptr)
                 continue;
-            const std::string key = getString(level, "filename");
+            const std::string key = stringOr(level, "filename");
             std::vector<PetDropInfo> list;
             for (const rapidjson::Value& drop : gempets->GetArray()) {
                 PetDropInfo info;
-                info.id = static_cast<int32_t>(getInt(drop, "gempetid"));
-                info.percentage = static_cast<int16_t>(getInt(drop, "percentage"));
+                info.id = intAs<int32_t>(drop, "gempetid");
+                info.percentage = intAs<int16_t>(drop, "percentage");
                 auto kind = kinds.find(info.id);
                 if (kind == kinds.end())
                     kind = kinds

@@ -1,8 +1,8 @@
 #include "data/PetLeader.h"
 
+#include "data/JsonRead.h"
 #include "data/PetBox.h"
 #include "data/PetMaster.h"
-#include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -127,7 +127,7 @@ bool PetLeader::saveJsonWithFilename(const std::string& name) {
 
 std::shared_ptr<PetMember> PetLeader::petFromRecord(const rapidjson::Value& record) {
     int64_t id = 0;
-    if (!PetRead::getInt(record, "ID", id) || id <= 0 || id > 0xFFFF)
+    if (!JsonRead::getInt(record, "ID", id) || id <= 0 || id > 0xFFFF)
         return std::make_shared<PetMember>();
     auto pet = PetMaster::Instance()->getPetPtrById(static_cast<unsigned short>(id));
     if (pet->isValid()) {
@@ -152,9 +152,9 @@ void PetLeader::loadJson() {
     if (entry != nullptr && entry->IsArray()) {
         for (const auto& element : entry->GetArray()) {
             int64_t version = 0;
-            const rapidjson::Value* pet = PetRead::object(element, "PetMember");
-            const rapidjson::Value* friendId = PetRead::member(element, "FriendFacebookID");
-            if (!PetRead::getInt(element, "PetVersion", version) || friendId == nullptr ||
+            const rapidjson::Value* pet = JsonRead::object(element, "PetMember");
+            const rapidjson::Value* friendId = JsonRead::member(element, "FriendFacebookID");
+            if (!JsonRead::getInt(element, "PetVersion", version) || friendId == nullptr ||
                 !friendId->IsString() || pet == nullptr) {
                 engine::log("PetLeader::loadJson() WARN: %s holds a damaged record; the default replaces it",
                             fileName_.c_str());
@@ -162,7 +162,7 @@ void PetLeader::loadJson() {
                 saveJson();
                 return;
             }
-            PetVersion = PetRead::clampTo<int32_t>(version);
+            PetVersion = JsonRead::clampTo<int32_t>(version);
             friendFacebookID_ =
                 std::make_shared<std::string>(friendId->GetString(), friendId->GetStringLength());
             leader_ = petFromRecord(*pet);
@@ -203,7 +203,7 @@ void PetLeader::restoreFromValueVector(const engine::ValueVector& values) {
         record = &values.front().asValueMap();
     int64_t version = 0;
     const bool usable = record != nullptr && !record->empty() &&
-                        PetRead::valueInt(engine::lookup(*record, "PetVersion"), version) &&
+                        JsonRead::valueInt(engine::lookup(*record, "PetVersion"), version) &&
                         engine::lookup(*record, "PetMember").getType() == engine::Value::Type::MAP &&
                         engine::lookup(*record, "FriendFacebookID").getType() == engine::Value::Type::STRING;
     if (!usable) {
@@ -213,7 +213,7 @@ void PetLeader::restoreFromValueVector(const engine::ValueVector& values) {
         saveJson();
         return;
     }
-    PetVersion = PetRead::clampTo<int32_t>(version);
+    PetVersion = JsonRead::clampTo<int32_t>(version);
     leader_ = std::make_shared<PetMember>(
         PetMaster::Instance()->getPetMember(engine::lookup(*record, "PetMember").asValueMap()));
     friendFacebookID_ = std::make_shared<std::string>(engine::lookup(*record, "FriendFacebookID").asString());
@@ -228,8 +228,8 @@ void PetLeader::restoreFromJsonValue(const rapidjson::Value& entries) {
         return;
     for (const auto& element : entries.GetArray()) {
         int64_t version = 0;
-        const rapidjson::Value* pet = PetRead::object(element, "PetMember");
-        if (!PetRead::getInt(element, "PetVersion", version) || !hasMember(element, "FriendFacebookID") ||
+        const rapidjson::Value* pet = JsonRead::object(element, "PetMember");
+        if (!JsonRead::getInt(element, "PetVersion", version) || !hasMember(element, "FriendFacebookID") ||
             pet == nullptr) {
             engine::log(
                 "PetLeader::restoreFromJsonValue() WARN: a damaged leader record; the default replaces it");
@@ -237,10 +237,10 @@ void PetLeader::restoreFromJsonValue(const rapidjson::Value& entries) {
             saveJson();
             return;
         }
-        PetVersion = PetRead::clampTo<int32_t>(version);
+        PetVersion = JsonRead::clampTo<int32_t>(version);
         leader_ = PetMaster::Instance()->getPetMemberPtr(*pet);
         if (leader_->isValid())
             leader_->keepBeFixedForAllVersion();
-        friendFacebookID_ = std::make_shared<std::string>(PetRead::stringOr(element, "FriendFacebookID"));
+        friendFacebookID_ = std::make_shared<std::string>(JsonRead::stringOr(element, "FriendFacebookID"));
     }
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/PetRead.h"
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
 
@@ -184,7 +184,7 @@ PetMember PetMaster::getStageUpPet(const PetMember& pet) const {
 
 bool PetMaster::readId(const rapidjson::Value& record, uint16_t& id) {
     int64_t v = 0;
-    if (!PetRead::getInt(record, "ID", v) || v < 0 || v > 0xFFFF)
+    if (!JsonRead::getInt(record, "ID", v) || v < 0 || v > 0xFFFF)
         return false;
     id = static_cast<uint16_t>(v);
     return true;
@@ -192,7 +192,7 @@ bool PetMaster::readId(const rapidjson::Value& record, uint16_t& id) {
 
 bool PetMaster::readId(const engine::ValueMap& map, uint16_t& id) {
     double v = 0;
-    if (!PetRead::valueNumber(engine::lookup(map, "ID"), v) || v < 0 || v > 0xFFFF ||
+    if (!JsonRead::valueNumber(engine::lookup(map, "ID"), v) || v < 0 || v > 0xFFFF ||
         v != static_cast<int>(v))
         return false;
     id = static_cast<uint16_t>(v);

@@ -1,8 +1,8 @@
 #include "data/PetMasterMember.h"
 
-#include "data/PetRead.h"
+#include "data/JsonRead.h"
 
-using PetRead::clampTo;
+using JsonRead::clampTo;
 
 int PetMasterMember::getNextType() const {
     if (AttackType != 2)
@@ -19,19 +19,19 @@ namespace {
 template <class T>
 void readInt(const rapidjson::Value& row, const char* key, T& field) {
     int64_t v = 0;
-    if (PetRead::getInt(row, key, v))
+    if (JsonRead::getInt(row, key, v))
         field = clampTo<T>(v);
 }
 
 // Base values are whole numbers in the table, held as floats.
 void readBase(const rapidjson::Value& row, const char* key, float& field) {
     int64_t v = 0;
-    if (PetRead::getInt(row, key, v))
+    if (JsonRead::getInt(row, key, v))
         field = static_cast<float>(v);
 }
 
 void readString(const rapidjson::Value& row, const char* key, std::string& field) {
-    field = PetRead::stringOr(row, key, field);
+    field = JsonRead::stringOr(row, key, field);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ PetMasterMember PetMasterMember::fromJson(const rapidjson::Value& row) {
     readInt(row, "Levelcap", m.Levelcap);
     readString(row, "Flip", m.Flip);
     readInt(row, "AttackType", m.AttackType);
-    if (const rapidjson::Value* pairs = PetRead::array(row, "AttackFromTos")) {
+    if (const rapidjson::Value* pairs = JsonRead::array(row, "AttackFromTos")) {
         for (const auto& p : pairs->GetArray()) {
             PetAttackFromTo pair;
             readInt(p, "From", pair.From);
@@ -63,10 +63,10 @@ PetMasterMember PetMasterMember::fromJson(const rapidjson::Value& row) {
     readInt(row, "AmountToThisLevel", m.AmountToThisLevel);
     readInt(row, "StageMultiplier", m.StageMultiplier);
     double feed = 0;
-    if (PetRead::getNumber(row, "Feedmultiplier", feed))
+    if (JsonRead::getNumber(row, "Feedmultiplier", feed))
         m.Feedmultiplier = static_cast<float>(feed);
     readInt(row, "SpiritCost", m.SpiritCost);
-    if (const rapidjson::Value* needs = PetRead::array(row, "NeedPets")) {
+    if (const rapidjson::Value* needs = JsonRead::array(row, "NeedPets")) {
         for (const auto& n : needs->GetArray()) {
             if (n.IsInt64())
                 m.NeedPets.push_back(clampTo<uint16_t>(n.GetInt64()));
@@ -89,9 +89,9 @@ PetMasterMember PetMasterMember::fromJson(const rapidjson::Value& row) {
     readInt(row, "AddCrit", m.AddCrit);
     readInt(row, "Droprate", m.Droprate);
     int64_t buy = 0;
-    if (PetRead::getInt(row, "CanBuyInShop", buy))
+    if (JsonRead::getInt(row, "CanBuyInShop", buy))
         m.CanBuyInShop = buy != 0;
-    else if (const rapidjson::Value* b = PetRead::member(row, "CanBuyInShop"); b != nullptr && b->IsBool())
+    else if (const rapidjson::Value* b = JsonRead::member(row, "CanBuyInShop"); b != nullptr && b->IsBool())
         m.CanBuyInShop = b->GetBool();
     return m;
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/JsonRead.h"
 #include "data/PetCardLevel.h"
-#include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "utils/GFJson.h"
 
-using PetRead::clampTo;
+using JsonRead::clampTo;
 
 int PetMember::toNextType() {
     const int next = getNextType();
@@ -200,25 +200,25 @@ namespace {
 template <class T>
 void readInt(const rapidjson::Value& record, const char* key, T& field) {
     int64_t v = 0;
-    if (PetRead::getInt(record, key, v))
+    if (JsonRead::getInt(record, key, v))
         field = clampTo<T>(v);
 }
 
 void readRatio(const rapidjson::Value& record, const char* key, double& field) {
     double v = 0;
-    if (PetRead::getNumber(record, key, v))
+    if (JsonRead::getNumber(record, key, v))
         field = v;
 }
 
 template <class T>
 void readInt(const engine::ValueMap& map, const char* key, T& field) {
     int64_t v = 0;
-    field = PetRead::valueInt(engine::lookup(map, key), v) ? clampTo<T>(v) : T(0);
+    field = JsonRead::valueInt(engine::lookup(map, key), v) ? clampTo<T>(v) : T(0);
 }
 
 void readRatio(const engine::ValueMap& map, const char* key, double& field) {
     double v = 0;
-    field = PetRead::valueNumber(engine::lookup(map, key), v) ? v : 0.0;
+    field = JsonRead::valueNumber(engine::lookup(map, key), v) ? v : 0.0;
 }
 
 // A ratio outside 0..1 is taken as not drawn (below) or as the top (above).

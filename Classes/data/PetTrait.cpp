@@ -1,10 +1,10 @@
 #include "data/PetTrait.h"
 
-#include "data/PetRead.h"
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
 
-using PetRead::clampTo;
+using JsonRead::clampTo;
 
 namespace {
 
@@ -13,12 +13,12 @@ PetTrait* gInstance = nullptr;
 template <class T>
 void readInt(const rapidjson::Value& row, const char* key, T& field) {
     int64_t v = 0;
-    if (PetRead::getInt(row, key, v))
+    if (JsonRead::getInt(row, key, v))
         field = clampTo<T>(v);
 }
 
 void readString(const rapidjson::Value& row, const char* key, std::string& field) {
-    field = PetRead::stringOr(row, key, field);
+    field = JsonRead::stringOr(row, key, field);
 }
 
 // The sounds ship as ".mp3"; the table still names some ".caf".
@@ -98,9 +98,9 @@ void PetTrait::load() {
         traits_.emplace(id, std::make_shared<PetTraitMember>(std::move(t)));
 
         // Only "petstat" records with a "SpecificPets" member take part in the assignment.
-        if (PetRead::stringOr(row, "TraitType") != "petstat")
+        if (JsonRead::stringOr(row, "TraitType") != "petstat")
             continue;
-        const rapidjson::Value* pets = PetRead::member(row, "SpecificPets");
+        const rapidjson::Value* pets = JsonRead::member(row, "SpecificPets");
         if (pets == nullptr)
             continue;
         if (pets->IsArray() && !pets->Empty()) {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "data/CampaignFiles.h"
-#include "data/PetRead.h"
+#include "data/JsonRead.h"
 #include "utils/GFFileUtils.h"
 #include "utils/GFJson.h"
 
@@ -19,7 +19,7 @@ int intOf(const engine::ValueMap& map, const char* key) {
 uint32_t scoreOf(const engine::ValueMap& map, const char* key) {
     const auto it = map.find(key);
     double score = 0;
-    if (it == map.end() || !PetRead::valueNumber(it->second, score) || score < 0 ||
+    if (it == map.end() || !JsonRead::valueNumber(it->second, score) || score < 0 ||
         score >= static_cast<double>(std::numeric_limits<uint32_t>::max()) + 1)
         return 0;
     return static_cast<uint32_t>(score);

@@ -2,8 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "data/JsonRead.h"
 #include "data/PetMaster.h"
-#include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
@@ -85,12 +85,12 @@ bool ShopPet::readTodayFromFile(const std::string& today) {
     const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
     const rapidjson::Value* day =
         entry != nullptr && entry->IsArray() && !entry->Empty() ? &(*entry)[0] : nullptr;
-    const rapidjson::Value* pets = day != nullptr ? PetRead::array(*day, "pets") : nullptr;
+    const rapidjson::Value* pets = day != nullptr ? JsonRead::array(*day, "pets") : nullptr;
     if (pets == nullptr) {
         engine::log("ShopPet::getShopPets WARN: %s cannot be read; today's pets are drawn again", kFile);
         return false;
     }
-    yearMonthDay_ = PetRead::stringOr(*day, "yearMonthDay");
+    yearMonthDay_ = JsonRead::stringOr(*day, "yearMonthDay");
     if (yearMonthDay_ != today)
         return false;
     offers_.clear();
@@ -100,12 +100,12 @@ bool ShopPet::readTodayFromFile(const std::string& today) {
         if (offer == nullptr)
             continue;
         int64_t v = 0;
-        if (PetRead::getInt(saved, "ID", v) && v >= 0 && v <= 0xFFFF)
+        if (JsonRead::getInt(saved, "ID", v) && v >= 0 && v <= 0xFFFF)
             offer->petMasterMember = master->getPetMasterMemberById(static_cast<unsigned short>(v));
-        if (PetRead::getInt(saved, "ShopPrice", v))
-            offer->ShopPrice = PetRead::clampTo<uint32_t>(v);
-        if (PetRead::getInt(saved, "ShopTime", v))
-            offer->ShopTime = PetRead::clampTo<uint32_t>(v);
+        if (JsonRead::getInt(saved, "ShopPrice", v))
+            offer->ShopPrice = JsonRead::clampTo<uint32_t>(v);
+        if (JsonRead::getInt(saved, "ShopTime", v))
+            offer->ShopTime = JsonRead::clampTo<uint32_t>(v);
         offers_.pushBack(offer);
     }
     return true;

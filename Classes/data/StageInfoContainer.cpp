@@ -1,16 +1,16 @@
 #include "data/StageInfoContainer.h"
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "utils/GFFileUtils.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
 
 std::array<uint16_t, 4> readBar(const rapidjson::Value& stage, const char* key) {
     std::array<uint16_t, 4> bar{};
-    const rapidjson::Value* list = getArray(stage, key);
+    const rapidjson::Value* list = array(stage, key);
     if (list == nullptr)
         return bar;
     for (rapidjson::SizeType i = 0; i < list->Size() && i < bar.size(); ++i) {
@@ -24,11 +24,11 @@ std::array<uint16_t, 4> readBar(const rapidjson::Value& stage, const char* key) 
 }
 
 int32_t readInt32(const rapidjson::Value& stage, const char* key) {
-    return static_cast<int32_t>(getInt(stage, key));
+    return intAs<int32_t>(stage, key);
 }
 
 uint16_t readU16(const rapidjson::Value& stage, const char* key) {
-    return static_cast<uint16_t>(getInt(stage, key));
+    return intAs<uint16_t>(stage, key);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ unsigned StageInfoContainer::getStageNumByZoneName(const std::string& zoneKey) c
 
 LevelZone::StageInfo StageInfoContainer::getStageInfo(const rapidjson::Value& s) {
     LevelZone::StageInfo info;
-    info.levelname = getString(s, "levelname");
+    info.levelname = stringOr(s, "levelname");
     info.puzzlelevel = readU16(s, "puzzlelevel");
     info.maxbar = readBar(s, "maxbar");
     info.lmaxbar = readBar(s, "lmaxbar");
@@ -99,7 +99,7 @@ LevelZone::StageInfo StageInfoContainer::getStageInfo(const rapidjson::Value& s)
     info.green = getBool01(s, "green");
     info.blue = getBool01(s, "blue");
     info.purple = getBool01(s, "purple");
-    info.tmx = getString(s, "tmx");
+    info.tmx = stringOr(s, "tmx");
     info.moves = readInt32(s, "moves");
     info.egg = getYes(s, "egg");
     info.eggcap = readInt32(s, "eggcap");

@@ -20,12 +20,12 @@ void TypeFactorMap::resetInstance() {
 
 TypeFactorMap::TypeFactorMap() {
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadJsonFromFile("typefactor.json", true);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    if (entry == nullptr || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject()) {
+    const rapidjson::Value* table = GFFileUtils::firstRecord(doc);
+    if (table == nullptr) {
         engine::log("TypeFactorMap::TypeFactorMap() Error: typefactor.json has no entry");
         return;
     }
-    for (const auto& petType : (*entry)[0].GetObject()) {
+    for (const auto& petType : table->GetObject()) {
         if (!petType.value.IsObject())
             continue;
         auto& row = factors_[std::string(petType.name.GetString(), petType.name.GetStringLength())];

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "data/CampaignFiles.h"
 #include "data/LevelZone.h"
 #include "data/LevelZoneContainer.h"
 #include "data/ZoneLock.h"
@@ -10,13 +11,6 @@
 #include "engine/base/Log.h"
 
 namespace {
-
-std::string withoutJsonSuffix(const std::string& name) {
-    const std::string suffix = ".json";
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return name.substr(0, name.size() - suffix.size());
-    return name;
-}
 
 void logToday() {
     static const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -60,7 +54,7 @@ bool WorldObject::IsDefeatedBossForUnlock() const {
     if (worldbossNeed.empty())
         return true;
     const std::shared_ptr<LevelZone> zone =
-        LevelZoneContainer::Instance()->getLevelZone(withoutJsonSuffix(worldbossNeed));
+        LevelZoneContainer::Instance()->getLevelZone(CampaignFiles::withoutJsonSuffix(worldbossNeed));
     return zone && zone->getBossKilledNum() != 0;
 }
 
@@ -79,8 +73,8 @@ std::vector<WorldObjectZoneDisplayInfo> WorldObject::getDisplayableLevelZones() 
         info.starsRequired = static_cast<uint16_t>(lock->starsNeed);
         info.totalStars = total;
         if (!lock->bossNeed.empty()) {
-            const std::shared_ptr<LevelZone> gate =
-                LevelZoneContainer::Instance()->getLevelZone(withoutJsonSuffix(lock->bossNeed));
+            const std::shared_ptr<LevelZone> gate = LevelZoneContainer::Instance()->getLevelZone(
+                CampaignFiles::withoutJsonSuffix(lock->bossNeed));
             const std::shared_ptr<LevelZone::StageProgress> boss =
                 gate ? gate->getLastBossStageProgress() : nullptr;
             // Hidden until the zone it waits for has a scored boss stage.

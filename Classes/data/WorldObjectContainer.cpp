@@ -1,11 +1,11 @@
 #include "data/WorldObjectContainer.h"
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "data/LevelZone.h"
 #include "utils/GFFileUtils.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
 WorldObjectContainer* gInstance = nullptr;
@@ -36,12 +36,12 @@ void WorldObjectContainer::loadJson() {
         WorldObject* object = WorldObject::create();
         if (object == nullptr)
             continue;
-        object->x = static_cast<float>(getNumber(row, "x"));
-        object->y = static_cast<float>(getNumber(row, "y"));
-        object->objectFileName = getString(row, "objectFileName");
-        object->levelJSON = getString(row, "levelJSON");
-        object->landMarkName = getString(row, "landMarkName");
-        object->worldbossNeed = getString(row, "worldbossNeed");
+        object->x = static_cast<float>(numberOr(row, "x"));
+        object->y = static_cast<float>(numberOr(row, "y"));
+        object->objectFileName = stringOr(row, "objectFileName");
+        object->levelJSON = stringOr(row, "levelJSON");
+        object->landMarkName = stringOr(row, "landMarkName");
+        object->worldbossNeed = stringOr(row, "worldbossNeed");
         objects_.emplace(object->levelJSON, engine::RefPtr<WorldObject>(object));
     }
 }

@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
-#include "data/CampaignRead.h"
+#include "data/CampaignFiles.h"
+#include "data/JsonRead.h"
 #include "data/LevelZone.h"
 #include "data/LevelZoneContainer.h"
 #include "engine/base/Clock.h"
 
-using namespace CampaignRead;
+using namespace JsonRead;
 
 namespace {
-
-std::string withoutJsonSuffix(const std::string& name) {
-    const std::string suffix = ".json";
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return name.substr(0, name.size() - suffix.size());
-    return name;
-}
 
 rapidjson::Value text(const std::string& s, rapidjson::Document::AllocatorType& a) {
     return rapidjson::Value(s.c_str(), static_cast<rapidjson::SizeType>(s.size()), a);
@@ -56,7 +50,7 @@ rapidjson::Value lockObject(const ZoneLock& state, const ZoneLock& design,
 
 bool bossOfZoneKilled(const std::string& zoneFileName) {
     const std::shared_ptr<LevelZone> zone =
-        LevelZoneContainer::Instance()->getLevelZone(withoutJsonSuffix(zoneFileName));
+        LevelZoneContainer::Instance()->getLevelZone(CampaignFiles::withoutJsonSuffix(zoneFileName));
     return zone && zone->getBossKilledNum() != 0;
 }
 
@@ -90,33 +84,35 @@ bool ZoneLock::init(const ZoneLock* other) {
 }
 
 void ZoneLock::loadJson(const rapidjson::Value& o) {
-    worldmapobj = getString(o, "worldmapobj");
-    filename = getString(o, "filename");
-    zoneName = getString(o, "zoneName");
-    zoneIcon = getString(o, "zoneIcon");
-    locked = static_cast<uint16_t>(getInt(o, "locked"));
-    keysNeed = static_cast<int16_t>(getInt(o, "keysNeed"));
+    worldmapobj = stringOr(o, "worldmapobj");
+    filename = stringOr(o, "filename");
+    zoneName = stringOr(o, "zoneName");
+    zoneIcon = stringOr(o, "zoneIcon");
+    // Any value but 0 keeps the zone locked: a damaged flag never opens it.
+    locked = intOr(o, "locked", 0) != 0 ? 1 : 0;
+    keysNeed = intAs<int16_t>(o, "keysNeed");
     keys.clear();
-    if (const rapidjson::Value* list = getArray(o, "keys")) {
+    if (const rapidjson::Value* list = array(o, "keys")) {
         for (const rapidjson::Value& k : list->GetArray()) {
             if (k.IsString())
                 keys.emplace_back(k.GetString(), k.GetStringLength());
         }
     }
     petDrops.clear();
-    if (const rapidjson::Value* list = getArray(o, "petDrops")) {
+    if (const rapidjson::Value* list = array(o, "petDrops")) {
         for (const rapidjson::Value& id : list->GetArray()) {
-            if (id.IsInt64())
-                petDrops.push_back(static_cast<uint16_t>(id.GetInt64()));
+            int64_t kind = 0;
+            if (asInt(id, kind) && kind >= 0 && kind <= 0xFFFF)
+                petDrops.push_back(static_cast<uint16_t>(kind));
         }
     }
-    gemsNeed = static_cast<int16_t>(getInt(o, "gemsNeed"));
-    gems = static_cast<int16_t>(getInt(o, "gems"));
-    starsNeed = static_cast<int16_t>(getInt(o, "starsNeed"));
-    stars = static_cast<int16_t>(getInt(o, "stars"));
-    bossNeed = getString(o, "bossNeed");
+    gemsNeed = intAs<int16_t>(o, "gemsNeed");
+    gems = intAs<int16_t>(o, "gems");
+    starsNeed = intAs<int16_t>(o, "starsNeed");
+    stars = intAs<int16_t>(o, "stars");
+    bossNeed = stringOr(o, "bossNeed");
     day.clear();
-    if (const rapidjson::Value* list = getArray(o, "day")) {
+    if (const rapidjson::Value* list = array(o, "day")) {
         for (const rapidjson::Value& d : list->GetArray()) {
             if (d.IsInt())
                 day.insert(d.GetInt());
@@ -125,7 +121,7 @@ void ZoneLock::loadJson(const rapidjson::Value& o) {
 }
 
 std::shared_ptr<LevelZone> ZoneLock::getLevelZone() const {
-    return LevelZoneContainer::Instance()->getLevelZone(withoutJsonSuffix(filename));
+    return LevelZoneContainer::Instance()->getLevelZone(CampaignFiles::withoutJsonSuffix(filename));
 }
 
 bool ZoneLock::isinAvailableDay() const {

@@ -1,7 +1,7 @@
 #include "data/ZoneLockContainer.h"
 
 #include "data/CampaignFiles.h"
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "data/LevelZone.h"
 #include "data/WorldObjectContainer.h"
 #include "data/ZoneLock.h"
@@ -60,7 +60,7 @@ ZoneLockContainer::LockList ZoneLockContainer::readLockFile(bool assetCopy, bool
         assetCopy ? CampaignFiles::loadAssetJson(CampaignFiles::kZoneLock, &parsed, copied)
                   : GFFileUtils::getInstance()->loadSaveFile(CampaignFiles::kZoneLock);
     LockList locks;
-    const rapidjson::Value* entry = CampaignRead::entryArray(doc);
+    const rapidjson::Value* entry = JsonRead::entryArray(doc);
     if (readable != nullptr)
         *readable = parsed && entry != nullptr;
     if (entry == nullptr)
@@ -68,7 +68,7 @@ ZoneLockContainer::LockList ZoneLockContainer::readLockFile(bool assetCopy, bool
     for (const rapidjson::Value& element : entry->GetArray()) {
         if (!element.IsObject() || element.MemberCount() == 0)
             continue;
-        const rapidjson::Value* inner = CampaignRead::entryArray(element.MemberBegin()->value);
+        const rapidjson::Value* inner = JsonRead::entryArray(element.MemberBegin()->value);
         if (inner == nullptr || inner->Empty() || !(*inner)[0].IsObject())
             continue;
         ZoneLock* lock = keep(ZoneLock::create());

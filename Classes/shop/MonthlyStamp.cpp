@@ -435,9 +435,7 @@ bool MonthlyStamp::saveJson() const {
         bonus.PushBack(one, a);
     }
     record.AddMember("bonus", bonus, a);
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kFile, doc, true)) {
         engine::log("MonthlyStamp::saveJson() Error: %s not written", kFile);
         return false;
@@ -447,12 +445,12 @@ bool MonthlyStamp::saveJson() const {
 
 void MonthlyStamp::loadJson() {
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    if (entry == nullptr || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject()) {
+    const rapidjson::Value* first = GFFileUtils::firstRecord(doc);
+    if (first == nullptr) {
         engine::log("MonthlyStamp::loadJson() WARN: %s holds no month", kFile);
         return;
     }
-    const rapidjson::Value& record = (*entry)[0];
+    const rapidjson::Value& record = *first;
     month = intMember(record, "month", -1);
     yearMonth = std::make_shared<std::string>(stringMember(record, "yearMonth"));
     petID = intMember(record, "petID", -1);
@@ -482,10 +480,8 @@ bool MonthlyStamp::isLocalMonthlyStampJsonMatch(const std::string& ym) const {
     if (!engine::FileUtils::getInstance()->isFileExist(files->getFSPath() + kFile))
         return false;
     const rapidjson::Document doc = files->loadSaveFile(kFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    if (entry == nullptr || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject())
-        return false;
-    return stringMember((*entry)[0], "yearMonth") == ym;
+    const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
+    return record != nullptr && stringMember(*record, "yearMonth") == ym;
 }
 
 bool MonthlyStamp::isValidMonthTable(const engine::ValueMap& map) {

@@ -6,10 +6,10 @@
 #include <new>
 
 #include "PlayerInfo.h"
+#include "data/JsonRead.h"
 #include "data/LuckyDraw.h"
 #include "data/PetBox.h"
 #include "data/PetMaster.h"
-#include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
 #include "utils/PetUtils.h"
@@ -134,9 +134,7 @@ bool StorePurchases::save() const {
     record.AddMember("orderIds", ids, a);
     record.AddMember("bundleShow", show, a);
     record.AddMember("waitingPets", waiting, a);
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kFile, doc, true)) {
         engine::log("StorePurchases::save() Error: %s was not written", kFile);
         return false;
@@ -150,23 +148,23 @@ void StorePurchases::load() {
         return;
     // No default ships: a first run has no file and nothing to read.
     const rapidjson::Document doc = files->loadSaveFile(kFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    if (entry == nullptr || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject())
+    const rapidjson::Value* first = GFFileUtils::firstRecord(doc);
+    if (first == nullptr)
         return;
-    const rapidjson::Value& record = (*entry)[0];
-    if (const rapidjson::Value* ids = PetRead::array(record, "orderIds")) {
+    const rapidjson::Value& record = *first;
+    if (const rapidjson::Value* ids = JsonRead::array(record, "orderIds")) {
         for (const rapidjson::Value& id : ids->GetArray()) {
             if (id.IsString())
                 addCredited(std::string(id.GetString(), id.GetStringLength()));
         }
     }
-    if (const rapidjson::Value* show = PetRead::array(record, "bundleShow")) {
+    if (const rapidjson::Value* show = JsonRead::array(record, "bundleShow")) {
         for (const rapidjson::Value& id : show->GetArray()) {
             if (id.IsInt() && id.GetInt() > 0 && id.GetInt() <= 0xFFFF)
                 bundleShow_.push_back(static_cast<uint16_t>(id.GetInt()));
         }
     }
-    if (const rapidjson::Value* waiting = PetRead::array(record, "waitingPets")) {
+    if (const rapidjson::Value* waiting = JsonRead::array(record, "waitingPets")) {
         rapidjson::Document pets(rapidjson::kObjectType);
         pets.AddMember("entry", rapidjson::Value(*waiting, pets.GetAllocator()), pets.GetAllocator());
         for (PetMember& pet : PetUtils::getPetArrFromJson(pets)) {

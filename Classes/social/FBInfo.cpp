@@ -77,13 +77,10 @@ FBInfo::FBInfo() {
 
 void FBInfo::loadFacebookInfo() {
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    static const rapidjson::Value kEmpty(rapidjson::kObjectType);
-    const rapidjson::Value* record = &kEmpty;
-    if (entry && entry->IsArray() && !entry->Empty() && (*entry)[0].IsObject()) {
-        record = &(*entry)[0];
-    } else {
+    const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
+    if (record == nullptr) {
         engine::log("FBInfo::loadFacebookInfo() WARN: %s holds no record; the identity is empty", kFile);
+        record = &GFFileUtils::emptyRecord();
     }
 
     std::string id;
@@ -121,9 +118,7 @@ void FBInfo::saveFacebookInfo() {
         record.AddMember("fbEmail", GFFileUtils::getJsonStringValue(email_, a), a);
         record.AddMember("fbGender", rapidjson::StringRef(genderText(gender_)), a);
     }
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kFile, doc, true))
         engine::log("FBInfo::saveFacebookInfo() Error: %s not written", kFile);
 }

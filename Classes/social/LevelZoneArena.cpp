@@ -1,6 +1,6 @@
 #include "social/LevelZoneArena.h"
 
-#include "data/CampaignRead.h"
+#include "data/JsonRead.h"
 #include "data/StageInfoContainer.h"
 #include "engine/base/Log.h"
 #include "social/Arena.h"
@@ -25,10 +25,10 @@ std::shared_ptr<LevelZoneArena::StageInfoList> LevelZoneArena::getRawArenaLevels
     _ArenaLevelsStageInfoList = std::make_shared<StageInfoList>();
     const rapidjson::Document doc =
         GFFileUtils::getInstance()->loadJsonFromFile("Levels/arenalevels.json", true);
-    const rapidjson::Value* entry = CampaignRead::entryArray(doc);
+    const rapidjson::Value* entry = JsonRead::entryArray(doc);
     const rapidjson::Value* zone = entry != nullptr ? LevelZone::findZoneInArray(*entry, "arena") : nullptr;
-    const rapidjson::Value* arena = zone != nullptr ? CampaignRead::member(*zone, "arena") : nullptr;
-    const rapidjson::Value* stages = arena != nullptr ? CampaignRead::entryArray(*arena) : nullptr;
+    const rapidjson::Value* arena = zone != nullptr ? JsonRead::member(*zone, "arena") : nullptr;
+    const rapidjson::Value* stages = arena != nullptr ? JsonRead::entryArray(*arena) : nullptr;
     if (stages == nullptr) {
         engine::logLine(
             "LevelZoneArena::getRawArenaLevels() WARN: Levels/arenalevels.json has no arena record; "

@@ -259,6 +259,28 @@ const rapidjson::Value* GFFileUtils::findEntry(const rapidjson::Value& document)
     return it == document.MemberEnd() ? nullptr : &it->value;
 }
 
+const rapidjson::Value* GFFileUtils::firstRecord(const rapidjson::Value& document) {
+    const rapidjson::Value* entry = findEntry(document);
+    if (entry == nullptr || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject())
+        return nullptr;
+    return &(*entry)[0];
+}
+
+const rapidjson::Value& GFFileUtils::emptyRecord() {
+    static const rapidjson::Value kEmpty(rapidjson::kObjectType);
+    return kEmpty;
+}
+
+void GFFileUtils::setSingleRecord(rapidjson::Document& document, rapidjson::Value& record) {
+    auto& a = document.GetAllocator();
+    if (!document.IsObject())
+        document.SetObject();
+    rapidjson::Value entry(rapidjson::kArrayType);
+    entry.PushBack(record, a);
+    document.RemoveMember("entry");
+    document.AddMember("entry", entry, a);
+}
+
 bool createFileDirectory(const std::string& name) {
     const char* op = "createFileDirectory()";
     if (!checkName(name, op))

@@ -50,6 +50,13 @@ public:
 
     // The "entry" member, or null when the document is no object or has none.
     static const rapidjson::Value* findEntry(const rapidjson::Value& document);
+    // The record of a one-record save file: the first element of "entry" when that is an array whose
+    // first element is an object; null otherwise.
+    static const rapidjson::Value* firstRecord(const rapidjson::Value& document);
+    // An object without members, for a reader that takes a missing record as one with no members.
+    static const rapidjson::Value& emptyRecord();
+    // Makes the document {"entry": [record]} (the record is moved in).
+    static void setSingleRecord(rapidjson::Document& document, rapidjson::Value& record);
 
 private:
     GFFileUtils() = default;

@@ -52,12 +52,12 @@ bool LangDict::loadJson() {
         return false;
     }
     const rapidjson::Document doc = files->loadJsonFromFile(kLangFile, true);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    if (!entry || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject()) {
+    const rapidjson::Value* texts = GFFileUtils::firstRecord(doc);
+    if (texts == nullptr) {
         engine::log("LangDict::loadJson() WARN: %s holds no texts", kLangFile);
         return true;
     }
-    for (const auto& member : (*entry)[0].GetObject()) {
+    for (const auto& member : texts->GetObject()) {
         const std::string key(member.name.GetString(), member.name.GetStringLength());
         if (!member.value.IsString()) {
             engine::log("LangDict::loadJson() WARN: the text of \"%s\" is no string; skipped", key.c_str());

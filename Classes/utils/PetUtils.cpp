@@ -1,7 +1,7 @@
 #include "utils/PetUtils.h"
 
+#include "data/JsonRead.h"
 #include "data/PetMaster.h"
-#include "data/PetRead.h"
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
 
@@ -19,7 +19,7 @@ std::vector<PetMember> PetUtils::getPetArrFromJson(const rapidjson::Value& docum
     pets.reserve(entry->Size());
     for (const auto& record : entry->GetArray()) {
         int64_t id = 0;
-        if (!PetRead::getInt(record, "ID", id) || id < 0 || id > 0xFFFF) {
+        if (!JsonRead::getInt(record, "ID", id) || id < 0 || id > 0xFFFF) {
             engine::log(
                 "PetUtils::getPetArrFromJson() WARN: a record without a usable \"ID\" is an empty pet");
             pets.emplace_back();

@@ -81,9 +81,7 @@ void TrackingManager::setAndSaveFlurryId(engine::Node*, const engine::Value& val
     auto& a = doc.GetAllocator();
     rapidjson::Value record(rapidjson::kObjectType);
     record.AddMember("flurryId", GFFileUtils::getJsonStringValue(id.asString(), a), a);
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kFlurryFile, doc, true))
         engine::log("TrackingManager::setAndSaveFlurryId() Error: %s not written", kFlurryFile);
 }
@@ -168,11 +166,11 @@ std::string TrackingManager::getEncodedPetArrString(const std::vector<int>& petI
 
 std::string readFlurryId() {
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadJsonFromFile(kFlurryFile, true);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    if (!entry || !entry->IsArray() || entry->Empty() || !(*entry)[0].IsObject())
+    const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
+    if (record == nullptr)
         return "";
-    const auto it = (*entry)[0].FindMember("flurryId");
-    if (it == (*entry)[0].MemberEnd() || !it->value.IsString())
+    const auto it = record->FindMember("flurryId");
+    if (it == record->MemberEnd() || !it->value.IsString())
         return "";
     return std::string(it->value.GetString(), it->value.GetStringLength());
 }

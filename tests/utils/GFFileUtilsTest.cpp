@@ -327,3 +327,38 @@ TEST_F(GFFileUtilsTest, WrittenSaveDecryptsWithTheOpensslTool) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(readRaw(out), "{\"entry\":[{\"Lives\":5,\"Name\":\"Glim\"}]}");
 }
+
+// The one-record read behind every one-record save file: anything but an array whose first element is
+// an object has no record, and what it writes reads back.
+TEST(GFFileUtilsRecordTest, FirstRecordTakesOnlyAnObjectFirstInTheEntryArray) {
+    const struct {
+        const char* json;
+        const char* record;  // null: no record
+    } cases[] = {
+        {R"({"entry":[{"a":1},{"a":2}]})", R"({"a":1})"},
+        {R"({"entry":[{}]})", "{}"},
+        {R"({"entry":[]})", nullptr},
+        {R"({"entry":[3,{"a":1}]})", nullptr},
+        {R"({"entry":{"a":1}})", nullptr},
+        {R"({"other":[{"a":1}]})", nullptr},
+        {R"([{"a":1}])", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        rapidjson::Document doc;
+        doc.Parse(c.json);
+        const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
+        if (c.record == nullptr)
+            EXPECT_EQ(record, nullptr);
+        else
+            EXPECT_EQ(record != nullptr ? compact(*record) : "(none)", c.record);
+    }
+
+    rapidjson::Document doc(rapidjson::kObjectType);
+    doc.AddMember("entry", rapidjson::Value(rapidjson::kObjectType), doc.GetAllocator());
+    rapidjson::Value record(rapidjson::kObjectType);
+    record.AddMember("Lives", 3, doc.GetAllocator());
+    GFFileUtils::setSingleRecord(doc, record);
+    EXPECT_EQ(compact(doc), R"({"entry":[{"Lives":3}]})");
+    EXPECT_TRUE(GFFileUtils::emptyRecord().IsObject() && GFFileUtils::emptyRecord().ObjectEmpty());
+}

@@ -1,0 +1,169 @@
+#pragma once
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/base/Value.h"
+
+// Type-checked reads of the design tables and save files: a member that is missing, null or of another
+// JSON kind is absent, so callers keep their default and never reach the JSON library's unchecked
+// getters.
+//
+// Integers: only a JSON integer is one (a real, even 3.0, is a data error and reads as absent). One
+// above the int64 range stops at its top, and a narrower field takes the value clamped into its range:
+// a damaged number never wraps into another, plausible one.
+namespace JsonRead {
+
+// The member when it is present and not null.
+inline const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject())
+        return nullptr;
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || it->value.IsNull())
+        return nullptr;
+    return &it->value;
+}
+
+// The value clamped into T's range.
+template <class T>
+T clampTo(int64_t v) {
+    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (std::numeric_limits<T>::max() < std::numeric_limits<int64_t>::max() &&
+        v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(v);
+}
+
+// A JSON integer itself (an array element, say).
+inline bool asInt(const rapidjson::Value& v, int64_t& out) {
+    if (v.IsInt64()) {
+        out = v.GetInt64();
+        return true;
+    }
+    if (v.IsUint64()) {
+        out = std::numeric_limits<int64_t>::max();
+        return true;
+    }
+    return false;
+}
+
+inline bool getInt(const rapidjson::Value& object, const char* key, int64_t& out) {
+    const rapidjson::Value* v = member(object, key);
+    return v != nullptr && asInt(*v, out);
+}
+
+inline int64_t intOr(const rapidjson::Value& object, const char* key, int64_t fallback) {
+    int64_t v = fallback;
+    return getInt(object, key, v) ? v : fallback;
+}
+
+// The integer clamped into T, or the fallback when there is none.
+template <class T>
+T intAs(const rapidjson::Value& object, const char* key, T fallback = T(0)) {
+    int64_t v = 0;
+    return getInt(object, key, v) ? clampTo<T>(v) : fallback;
+}
+
+// Any JSON number.
+inline bool getNumber(const rapidjson::Value& object, const char* key, double& out) {
+    const rapidjson::Value* v = member(object, key);
+    if (v == nullptr || !v->IsNumber())
+        return false;
+    out = v->GetDouble();
+    return true;
+}
+
+inline double numberOr(const rapidjson::Value& object, const char* key, double fallback = 0) {
+    double v = fallback;
+    return getNumber(object, key, v) ? v : fallback;
+}
+
+// A number (integer or real) cut towards zero and clamped into T, or the fallback when there is none.
+template <class T>
+T numberAs(const rapidjson::Value& object, const char* key, T fallback = T(0)) {
+    double d = 0;
+    if (!getNumber(object, key, d))
+        return fallback;
+    if (d <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (d >= static_cast<double>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(d);
+}
+
+inline std::string stringOr(const rapidjson::Value& object, const char* key,
+                            const std::string& fallback = "") {
+    const rapidjson::Value* v = member(object, key);
+    return v != nullptr && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : fallback;
+}
+
+// An integer where exactly 1 means true.
+inline bool getBool01(const rapidjson::Value& object, const char* key) {
+    return intOr(object, key, 0) == 1;
+}
+
+// A text where exactly "YES" means true.
+inline bool getYes(const rapidjson::Value& object, const char* key) {
+    return stringOr(object, key) == "YES";
+}
+
+inline bool hasNumber(const rapidjson::Value& object, const char* key) {
+    const rapidjson::Value* v = member(object, key);
+    return v != nullptr && v->IsNumber();
+}
+
+inline bool hasString(const rapidjson::Value& object, const char* key) {
+    const rapidjson::Value* v = member(object, key);
+    return v != nullptr && v->IsString();
+}
+
+// The array member, or null.
+inline const rapidjson::Value* array(const rapidjson::Value& object, const char* key) {
+    const rapidjson::Value* v = member(object, key);
+    return v != nullptr && v->IsArray() ? v : nullptr;
+}
+
+// The object member, or null.
+inline const rapidjson::Value* object(const rapidjson::Value& parent, const char* key) {
+    const rapidjson::Value* v = member(parent, key);
+    return v != nullptr && v->IsObject() ? v : nullptr;
+}
+
+// The "entry" array of a document, or null.
+inline const rapidjson::Value* entryArray(const rapidjson::Value& document) {
+    return array(document, "entry");
+}
+
+// An engine value that holds a number; false for every other kind.
+inline bool valueNumber(const engine::Value& v, double& out) {
+    switch (v.getType()) {
+        case engine::Value::Type::BYTE:
+        case engine::Value::Type::INTEGER:
+        case engine::Value::Type::FLOAT:
+        case engine::Value::Type::DOUBLE:
+            out = v.asDouble();
+            return !std::isnan(out);
+        default:
+            return false;
+    }
+}
+
+// A whole number of an engine value (a real is cut towards zero), saturated to the int64 range.
+inline bool valueInt(const engine::Value& v, int64_t& out) {
+    double d = 0;
+    if (!valueNumber(v, d))
+        return false;
+    if (d >= 9.2e18)
+        out = std::numeric_limits<int64_t>::max();
+    else if (d <= -9.2e18)
+        out = std::numeric_limits<int64_t>::min();
+    else
+        out = static_cast<int64_t>(d);
+    return true;
+}
+
+}  // namespace JsonRead
