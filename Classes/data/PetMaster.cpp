@@ -94,6 +94,12 @@ std::shared_ptr<PetMember> PetMaster::getPreviousStagePetByInstance(
     return getPetPtrById(previous);
 }
 
+bool PetMaster::isKnownKind(int id) const {
+    if (id > 0x7FFF || !PetMember::IsIdValid(static_cast<short>(id)))
+        return false;
+    return getPetMasterMemberById(static_cast<unsigned short>(id)).ID == id;
+}
+
 int PetMaster::getPetStageByPetId(int id) const {
     if (id < 800 || id > 0xFFFF || getPetMasterMemberById(static_cast<unsigned short>(id)).ID == 0)
         return 0;

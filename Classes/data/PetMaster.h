@@ -26,6 +26,8 @@ public:
     bool isLoaded() const { return loaded_; }
     std::map<uint16_t, PetMasterMember> get() const { return kinds_; }
 
+    // A kind this build's table has (the id rule alone lets through kinds the table lacks).
+    bool isKnownKind(int id) const;
     // The default record for an id below 800 or not in the table.
     PetMasterMember getPetMasterMemberById(unsigned short id) const;
     std::shared_ptr<PetMasterMember> getPetMasterMemberPtrById(unsigned short id) const;

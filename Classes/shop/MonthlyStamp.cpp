@@ -21,13 +21,6 @@ namespace {
 
 constexpr int kMaxBonus = 65535;
 
-bool isKnownPetKind(int id) {
-    // The id rule alone lets through kinds this build's pet table does not have.
-    if (id > 0x7FFF || !PetMember::IsIdValid(static_cast<short>(id)))
-        return false;
-    return PetMaster::Instance()->getPetMasterMemberById(static_cast<unsigned short>(id)).ID == id;
-}
-
 // "Action Monthly Stamp <verb> Day <d> Stamp<suffix>".
 std::string dayEvent(const char* verb, int d, const char* suffix) {
     return std::string("Action Monthly Stamp ") + verb + " Day " + std::to_string(d) + " Stamp" + suffix;
@@ -205,7 +198,7 @@ bool MonthlyStamp::isLastGotStampDateIsDeviceToday() const {
 
 bool MonthlyStamp::isAllBonusPetVaild() const {
     for (const auto& [day, stamp] : *days) {
-        if (stamp->bonustype == DailyStamp::PET && !isKnownPetKind(stamp->bonusvalue))
+        if (stamp->bonustype == DailyStamp::PET && !PetMaster::Instance()->isKnownKind(stamp->bonusvalue))
             return false;
     }
     return true;
@@ -284,7 +277,7 @@ void MonthlyStamp::credit(const DailyStamp& stamp) {
                 player->addGem(static_cast<uint16_t>(stamp.bonusvalue));
             return;
         case DailyStamp::PET: {
-            if (!isKnownPetKind(stamp.bonusvalue)) {
+            if (!PetMaster::Instance()->isKnownKind(stamp.bonusvalue)) {
                 engine::log("MonthlyStamp::credit() WARN: day %d names no pet kind (%d); nothing credited",
                             stamp.day, stamp.bonusvalue);
                 return;

@@ -53,12 +53,6 @@ engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
 }
 
-bool isKnownPetKind(int id) {
-    if (id > 0x7FFF || !PetMember::IsIdValid(static_cast<short>(id)))
-        return false;
-    return PetMaster::Instance()->getPetMasterMemberById(static_cast<unsigned short>(id)).ID == id;
-}
-
 void emptySlot(engine::Node* root, const char* name) {
     if (engine::Node* slot = seekNodeByName(root, name))
         slot->removeAllChildren();
@@ -287,7 +281,7 @@ void MonthlyStampDialogUI::doSetupScreen() {
     MonthlyStamp* model = MonthlyStamp::Instance();
     TrackingManager::logEvent("Scene Monthly Stamp Popup Shown",
                               engine::ValueMap{{"Params", engine::Value(yearMonthText)}});
-    if (!isKnownPetKind(model->petID) || !model->isAllBonusPetVaild()) {
+    if (!PetMaster::Instance()->isKnownKind(model->petID) || !model->isAllBonusPetVaild()) {
         postError(kErrorInvalidPet, this);
         return;
     }

@@ -24,6 +24,7 @@
 #include "shop/ShopBeanItem.h"
 #include "shop/ShopLook.h"
 #include "shop/StorePurchases.h"
+#include "shop/ZureDaveSection.h"
 #include "ui/ErrorMsgUI.h"
 #include "ui/HeaderBar.h"
 #include "ui/MenuBar.h"
@@ -459,7 +460,7 @@ void ShopScreen::leaveFor(engine::Scene* scene) {
 
 void ShopScreen::scheduleFreeDrawNotification() {
     LocalNotification::show(ShopLook::localized("You have a free draw available."),
-                            getNowTimeStamp64() + static_cast<int64_t>(kFreeDrawSeconds),
+                            getNowTimeStamp64() + static_cast<int64_t>(ZureDaveSection::kFreeDrawSeconds),
                             kFreeDrawNotificationId);
 }
 

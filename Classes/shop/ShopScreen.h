@@ -39,7 +39,6 @@ class ShopScreen : public engine::Layer,
                    public ShopBeanPopupDelegate {
 public:
     static constexpr int kPopupZ = 5;
-    static constexpr double kFreeDrawSeconds = 28800;
     static constexpr int kFreeDrawNotificationId = 1;
     static constexpr const char* kHideShareKey = "zuredaveHideShareButton";
     static constexpr const char* kNothingChargedText = "The draw could not be made. Nothing was charged.";

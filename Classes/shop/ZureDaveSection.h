@@ -23,7 +23,8 @@ public:
 // The Zure Dave draws: two gem draws, a bean draw and the free draw every 8 hours.
 class ZureDaveSection : public engine::ui::Layout {
 public:
-    static constexpr double kFreeDrawSeconds = 28800;
+    // Eight hours from one free draw to the next; the shop's reminder waits as long.
+    static constexpr double kFreeDrawSeconds = 8 * 3600;
 
     static ZureDaveSection* create();
     bool init() override;

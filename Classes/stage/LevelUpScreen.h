@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "stage/StageResult.h"
 #include "tutorial/TutorialDelegate.h"
+#include "utils/HandoverKeys.h"
 
 namespace engine {
 class Menu;
@@ -33,7 +34,7 @@ public:
     static constexpr const char* kEggPetShownEvent = "EVENT_LEVEL_UP_EGG_PET_SHOWN";
     static constexpr const char* kTutorialSkipKey = "TUTORIAL_SHOULD_BE_SKIPPED";
     static constexpr const char* kAllStarsGotKey = "allStarsGot";
-    static constexpr const char* kBossKilledOnceTitle = "bossKilledOnceZoneName";
+    static constexpr const char* kBossKilledOnceTitle = HandoverKeys::kBossKilledOnce;
     static constexpr const char* kGiftRequestType = "friend_pet_bean";
     static constexpr const char* kTutorialZone = "gcastle";
     static constexpr const char* kTutorialFile = "gcastleLevelUp.json";

@@ -19,6 +19,7 @@
 #include "stage/StageResult.h"
 #include "tutorial/TutorialDelegate.h"
 #include "ui/NoGemsPopupDelegate.h"
+#include "utils/HandoverKeys.h"
 
 namespace engine {
 class Label;
@@ -65,7 +66,7 @@ public:
     static constexpr const char* kDuskfangJustFreeKey = "DuskfangJustFree";
     static constexpr const char* kAllStarsGotKey = "allStarsGot";
     static constexpr const char* kSkipTutorialKey = "TUTORIAL_SHOULD_BE_SKIPPED";
-    static constexpr const char* kBossKilledOnceTitle = "bossKilledOnceZoneName";
+    static constexpr const char* kBossKilledOnceTitle = HandoverKeys::kBossKilledOnce;
     static constexpr const char* kShakeKey = "Shake";
     static constexpr const char* kTickKey = "updateTimeCounterLabel";
     static constexpr float kStartedSeconds = 2.0f;

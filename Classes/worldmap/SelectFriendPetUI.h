@@ -6,6 +6,7 @@
 #include "engine/base/Value.h"
 #include "engine/scene/Node.h"
 #include "ui/UiKit.h"
+#include "utils/HandoverKeys.h"
 
 namespace engine {
 class Label;
@@ -33,7 +34,7 @@ class SelectFriendPetUI : public engine::Node {
 public:
     static constexpr const char* kSelectors = "SelectFriendPetUISelectors";
     static constexpr const char* kInviteCallback = "selectFriendPetUIInviteFriend";
-    static constexpr const char* kFacebookConnectedKey = "WorldMapIsFacebookConnected";
+    static constexpr const char* kFacebookConnectedKey = HandoverKeys::kFacebookConnected;
     static constexpr int kCellsPerRow = 4;
     static constexpr int kDetailZ = 100;
 

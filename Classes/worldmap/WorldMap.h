@@ -15,6 +15,7 @@
 #include "ui/NoGemsPopupDelegate.h"
 #include "ui/PetBoxFullPopupDelegate.h"
 #include "ui/UiKit.h"
+#include "utils/HandoverKeys.h"
 #include "worldmap/AvatarSelectorUIDelegate.h"
 #include "worldmap/BossKilledPopupDelegate.h"
 #include "worldmap/TowerMapDelegate.h"
@@ -80,7 +81,7 @@ public:
     static constexpr const char* kSelectors = "WorldMapSelectors";
     static constexpr const char* kFacebookReply = "WorldMapIsFacebookConnectedSucceed";
     static constexpr const char* kFriendsReply = "fbGetAppFriendsPlayerStatusForFriendPetLeaderSucceed";
-    static constexpr const char* kConnectedKey = "WorldMapIsFacebookConnected";
+    static constexpr const char* kConnectedKey = HandoverKeys::kFacebookConnected;
     // Seconds the map waits for the answer to "isFacebookConnected" before it opens as not connected.
     static constexpr float kFacebookAnswerTimeout = 10;
     static constexpr const char* kLastVisitedKey = "AvatarLastVisitedPlace";
@@ -93,7 +94,7 @@ public:
     static constexpr const char* kArrivedGlimmerSignal = "EventAvatarArrivedGlimmerChangingLocation";
     static constexpr const char* kBossPopupClosedSignal = "BossKilledPopupClosed";
     static constexpr const char* kGlimmerPopupClosedSignal = "EventGlimmerChangePopupClosed";
-    static constexpr const char* kBossKilledTitle = "bossKilledOnceZoneName";
+    static constexpr const char* kBossKilledTitle = HandoverKeys::kBossKilledOnce;
     static constexpr const char* kDuskfangJustFreeKey = "DuskfangJustFree";
     static constexpr const char* kAllStarsKey = "allStarsGot";
     static constexpr const char* kBlurName = "pauseBlur";

@@ -3,6 +3,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/ui/Widget.h"
+#include "utils/HandoverKeys.h"
 
 namespace engine {
 class Sprite;
@@ -19,7 +20,7 @@ class WorldObject;
 class WorldObjectUI : public engine::ui::Widget {
 public:
     static constexpr const char* kUnlockAnimationEndSignal = "EventWorldObjectUiUnlockAnimationEnd";
-    static constexpr const char* kBossKilledOnceTitle = "bossKilledOnceZoneName";
+    static constexpr const char* kBossKilledOnceTitle = HandoverKeys::kBossKilledOnce;
     static constexpr int kButtonZ = 5;
     static constexpr int kLockZ = 8;
 

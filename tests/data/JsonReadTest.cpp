@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/JsonRead.h"
 #include "data/LevelZone.h"
