@@ -8,6 +8,7 @@
 #include "Cheat.h"
 #include "CheckerStage.h"
 #include "CheckerTutorial.h"
+#include "GameHooks.h"
 #include "MenuState.h"
 #include "PlayerInfo.h"
 #include "SlashScreen.h"
@@ -18,7 +19,6 @@
 #include "data/PetBox.h"
 #include "data/PetDrop.h"
 #include "data/PetMaster.h"
-#include "data/PetMember.h"
 #include "data/ShopPet.h"
 #include "data/TypeFactorMap.h"
 #include "engine/base/Log.h"
@@ -28,7 +28,6 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "shop/BillingHelper.h"
-#include "social/FBInfo.h"
 #include "social/MessageBox.h"
 #include "social/MessageSendBox.h"
 #include "social/MessageTrash.h"
@@ -44,24 +43,11 @@ namespace {
 constexpr const char* kGameStartKey = "gamestart";
 constexpr const char* kTimeLeftKey = "timeLeftInSeconds";
 
-// The kinds of the pets held, for the analytics' "Pets" and "Teams"; an empty team slot is no pet.
-std::vector<int> kindsOf(const std::vector<PetMember>& pets) {
-    std::vector<int> kinds;
-    for (const PetMember& pet : pets) {
-        if (pet.isValid())
-            kinds.push_back(pet.getPetID());
-    }
-    return kinds;
-}
-
 }  // namespace
 
 AppDelegate::AppDelegate() {
     initGLContextAttrs();
-    // The settings tell the identity about the login flag from their first load on.
-    FBInfo::connectToSettings();
-    TrackingManager::setPetKindSources({[] { return kindsOf(PetBox::getInstance()->getPetArr()); },
-                                        [] { return kindsOf(PetBox::getInstance()->getTeamArr()); }});
+    wireGameHooks();
 }
 
 AppDelegate* AppDelegate::getInstance() {

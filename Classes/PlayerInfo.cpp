@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "utils/GFFileUtils.h"
 #include "utils/GFJson.h"
+#include "utils/LaunchHook.h"
 
 namespace {
 
@@ -39,14 +40,14 @@ DebugSwitches debugSwitches() {
 constexpr const char* kPlayerFile = "player.json";
 constexpr const char* kMapFile = "map.json";
 
-std::function<size_t()>& petBoxSizeSource() {
-    static std::function<size_t()> source;
+LaunchHook<std::function<size_t()>>& petBoxSizeSource() {
+    static LaunchHook<std::function<size_t()>> source("PlayerInfo pet box size");
     return source;
 }
 
 int64_t petBoxSize() {
-    const auto& source = petBoxSizeSource();
-    return source ? static_cast<int64_t>(source()) : 0;
+    const auto* source = petBoxSizeSource().get();
+    return source != nullptr ? static_cast<int64_t>((*source)()) : 0;
 }
 
 uint32_t saturatingAdd(uint32_t value, uint32_t n) {
@@ -137,7 +138,7 @@ void PlayerInfo::resetInstance() {
 }
 
 void PlayerInfo::setPetBoxSizeSource(std::function<size_t()> source) {
-    petBoxSizeSource() = std::move(source);
+    petBoxSizeSource().install(std::move(source));
 }
 
 PlayerInfo::PlayerInfo() {

@@ -72,7 +72,8 @@ public:
     // this same record fresh again from the defaults. Posts nothing.
     void reset();
 
-    // How many pets the pet box holds; the pet box installs it (0 until then).
+    // How many pets the pet box holds. Installed by wireGameHooks(); until then it reads 0 and the
+    // first use logs an error.
     static void setPetBoxSizeSource(std::function<size_t()> source);
 
 private:

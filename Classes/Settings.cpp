@@ -8,6 +8,7 @@
 #include "Cheat.h"
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
+#include "utils/LaunchHook.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ bool starterPickedForced() {
     return c.master && c.starterPicked;
 }
 
-Settings::FacebookIdentity& facebookIdentity() {
-    static Settings::FacebookIdentity identity;
+LaunchHook<Settings::FacebookIdentity>& facebookIdentity() {
+    static LaunchHook<Settings::FacebookIdentity> identity("Settings Facebook identity");
     return identity;
 }
 
@@ -69,7 +70,7 @@ void Settings::resetInstance() {
 }
 
 void Settings::setFacebookIdentity(FacebookIdentity identity) {
-    facebookIdentity() = std::move(identity);
+    facebookIdentity().install(std::move(identity));
 }
 
 Settings::Settings() {
@@ -95,19 +96,17 @@ void Settings::loadJson() {
     firstTimeTutorial_ = readFileFlag(*record, "FirstTimeTutorial");
     duskfangFree_ = readFileFlag(*record, "DuskfangFree");
 
-    const FacebookIdentity& fb = facebookIdentity();
     if (fbConnected_) {
-        if (fb.load)
-            fb.load();
+        if (const FacebookIdentity* fb = facebookIdentity().get())
+            fb->load();
     } else {
         clearFacebookIdentity();
     }
 }
 
 void Settings::clearFacebookIdentity() {
-    const FacebookIdentity& fb = facebookIdentity();
-    if (fb.disconnect)
-        fb.disconnect();
+    if (const FacebookIdentity* fb = facebookIdentity().get())
+        fb->disconnect();
 }
 
 void Settings::saveJson() {

@@ -46,10 +46,12 @@ public:
     bool restoreFromValueVector(const engine::ValueVector& vector);
 
     // The Facebook identity (its loadFacebookInfo and disconnectFB), told of the login flag at each
-    // load and logout; nothing is told until it installs itself.
+    // load and logout. Installed by wireGameHooks(); until then nothing is told and the first use logs
+    // an error.
     struct FacebookIdentity {
         std::function<void()> load;
         std::function<void()> disconnect;
+        explicit operator bool() const { return load && disconnect; }
     };
     static void setFacebookIdentity(FacebookIdentity identity);
 

@@ -59,12 +59,9 @@ PetBox* PetBox::getInstance() {
 void PetBox::resetInstance() {
     delete gInstance;
     gInstance = nullptr;
-    PlayerInfo::setPetBoxSizeSource(nullptr);
 }
 
 PetBox::PetBox() {
-    PlayerInfo::setPetBoxSizeSource(
-        [] { return gInstance != nullptr ? gInstance->petArrSize() : size_t(0); });
     loadPetArr();
     loadPetTeam();
 }

@@ -10,6 +10,7 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/platform/FileUtils.h"
 #include "utils/GFFileUtils.h"
+#include "utils/LaunchHook.h"
 
 namespace {
 
@@ -18,13 +19,9 @@ constexpr int kFirstKind = 800;
 constexpr size_t kBitStringLength = 255;
 constexpr size_t kJoinedLimit = 256;
 
-TrackingManager::PetKindSources& petKindSources() {
-    static TrackingManager::PetKindSources sources;
+LaunchHook<TrackingManager::PetKindSources>& petKindSources() {
+    static LaunchHook<TrackingManager::PetKindSources> sources("TrackingManager pet kinds");
     return sources;
-}
-
-std::vector<int> kinds(const std::function<std::vector<int>()>& source) {
-    return source ? source() : std::vector<int>{};
 }
 
 TrackingManager* gInstance = nullptr;
@@ -46,7 +43,7 @@ TrackingManager::~TrackingManager() {
 }
 
 void TrackingManager::setPetKindSources(PetKindSources sources) {
-    petKindSources() = std::move(sources);
+    petKindSources().install(std::move(sources));
 }
 
 void TrackingManager::init() {
@@ -91,11 +88,13 @@ engine::ValueVector TrackingManager::getValueVector() const {
 }
 
 engine::ValueMap TrackingManager::getDefaultParams() const {
-    const PetKindSources& sources = petKindSources();
+    const PetKindSources* sources = petKindSources().get();
     PlayerInfo* player = PlayerInfo::getInstance();
     return engine::ValueMap{
-        {"Pets", engine::Value(getEncodedPetArrString(kinds(sources.box)))},
-        {"Teams", engine::Value(getEncodedPetArrString(kinds(sources.team)))},
+        {"Pets",
+         engine::Value(getEncodedPetArrString(sources != nullptr ? sources->box() : std::vector<int>{}))},
+        {"Teams",
+         engine::Value(getEncodedPetArrString(sources != nullptr ? sources->team() : std::vector<int>{}))},
         {"FlurryId", engine::Value(flurryId_)},
         {"Lives", engine::Value(player->getNumOfLives())},
         {"Hearts", engine::Value(player->getNumOfHearts())},

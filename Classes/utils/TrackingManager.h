@@ -46,11 +46,12 @@ public:
     // 800..2329 have no bit and are left out).
     static std::string getEncodedPetArrString(const std::vector<int>& petIds);
 
-    // The kind ids of the pet box and of the pet team, in order; start-up installs them (empty
-    // lists until then).
+    // The kind ids of the pet box and of the pet team, in order. Installed by wireGameHooks(); until
+    // then the lists are empty and the first use logs an error.
     struct PetKindSources {
         std::function<std::vector<int>()> box;
         std::function<std::vector<int>()> team;
+        explicit operator bool() const { return box && team; }
     };
     static void setPetKindSources(PetKindSources sources);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Cheat.h"
+#include "GameHooks.h"
 #include "MenuState.h"
 #include "PlayerInfo.h"
 #include "Settings.h"
@@ -99,7 +100,6 @@ void resetPlayerState() {
 
     PlayerInfo::resetInstance();
     Settings::resetInstance();
-    Settings::setFacebookIdentity({});
 #ifdef GF_DEBUG_TOOLS
     Cheat::Instance()->reset();
 #endif
@@ -108,7 +108,6 @@ void resetPlayerState() {
     QMHttpManager::resetSharedInstance();
     QMNetworkTime::resetInstance();
     TrackingManager::resetInstance();
-    TrackingManager::setPetKindSources({});
     SemaphoreSTManager::resetInstance();
     DataBulletinManager::resetInstance();
     LangDict::resetInstance();
@@ -117,6 +116,9 @@ void resetPlayerState() {
     // The stage shake draws from the C generator; its first state is seed 1.
     StageScreen::forgetShake();
     std::srand(1);
+
+    // The hooks as the launch installs them.
+    wireGameHooks();
 }
 
 void resetDesignTables() {
