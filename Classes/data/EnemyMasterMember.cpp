@@ -6,11 +6,6 @@ using namespace JsonRead;
 
 namespace {
 
-template <class T>
-void readInt(const rapidjson::Value& row, const char* key, T& field) {
-    field = intAs<T>(row, key, field);
-}
-
 void readFloat(const rapidjson::Value& row, const char* key, float& field) {
     field = static_cast<float>(numberOr(row, key, field));
 }
@@ -18,18 +13,6 @@ void readFloat(const rapidjson::Value& row, const char* key, float& field) {
 void readBool(const rapidjson::Value& row, const char* key, bool& field) {
     if (member(row, key) != nullptr)
         field = getBool01(row, key);
-}
-
-void readString(const rapidjson::Value& row, const char* key, std::string& field) {
-    field = stringOr(row, key, field);
-}
-
-// The sounds ship as ".mp3"; the table still names some ".caf".
-void readSound(const rapidjson::Value& row, const char* key, std::string& field) {
-    readString(row, key, field);
-    const size_t at = field.find(".caf");
-    if (at != std::string::npos)
-        field.replace(at, 4, ".mp3");
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ T intAs(const rapidjson::Value& object, const char* key, T fallback = T(0)) {
     return getInt(object, key, v) ? clampTo<T>(v) : fallback;
 }
 
+// Table fields: a present value of the right kind replaces the field; anything else keeps it.
+template <class T>
+void readInt(const rapidjson::Value& row, const char* key, T& field) {
+    field = intAs<T>(row, key, field);
+}
+
 // Any JSON number.
 inline bool getNumber(const rapidjson::Value& object, const char* key, double& out) {
     const rapidjson::Value* v = member(object, key);
@@ -99,6 +105,18 @@ inline std::string stringOr(const rapidjson::Value& object, const char* key,
                             const std::string& fallback = "") {
     const rapidjson::Value* v = member(object, key);
     return v != nullptr && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : fallback;
+}
+
+inline void readString(const rapidjson::Value& row, const char* key, std::string& field) {
+    field = stringOr(row, key, field);
+}
+
+// A sound of a table: the sounds ship as ".mp3", the tables still name some ".caf".
+inline void readSound(const rapidjson::Value& row, const char* key, std::string& field) {
+    readString(row, key, field);
+    const size_t at = field.find(".caf");
+    if (at != std::string::npos)
+        field.replace(at, 4, ".mp3");
 }
 
 // An integer where exactly 1 means true.

@@ -3,6 +3,8 @@
 #include "data/JsonRead.h"
 
 using JsonRead::clampTo;
+using JsonRead::readInt;
+using JsonRead::readString;
 
 int PetMasterMember::getNextType() const {
     if (AttackType != 2)
@@ -16,22 +18,11 @@ int PetMasterMember::getNextType() const {
 
 namespace {
 
-template <class T>
-void readInt(const rapidjson::Value& row, const char* key, T& field) {
-    int64_t v = 0;
-    if (JsonRead::getInt(row, key, v))
-        field = clampTo<T>(v);
-}
-
 // Base values are whole numbers in the table, held as floats.
 void readBase(const rapidjson::Value& row, const char* key, float& field) {
     int64_t v = 0;
     if (JsonRead::getInt(row, key, v))
         field = static_cast<float>(v);
-}
-
-void readString(const rapidjson::Value& row, const char* key, std::string& field) {
-    field = JsonRead::stringOr(row, key, field);
 }
 
 }  // namespace

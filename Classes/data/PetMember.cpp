@@ -10,6 +10,7 @@
 #include "utils/GFJson.h"
 
 using JsonRead::clampTo;
+using JsonRead::readInt;
 
 int PetMember::toNextType() {
     const int next = getNextType();
@@ -196,13 +197,6 @@ rapidjson::Value PetMember::getJsonValue(rapidjson::Document::AllocatorType& a) 
 }
 
 namespace {
-
-template <class T>
-void readInt(const rapidjson::Value& record, const char* key, T& field) {
-    int64_t v = 0;
-    if (JsonRead::getInt(record, key, v))
-        field = clampTo<T>(v);
-}
 
 void readRatio(const rapidjson::Value& record, const char* key, double& field) {
     double v = 0;

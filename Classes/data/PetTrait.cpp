@@ -4,30 +4,13 @@
 #include "engine/base/Log.h"
 #include "utils/GFFileUtils.h"
 
-using JsonRead::clampTo;
+using JsonRead::readInt;
+using JsonRead::readSound;
+using JsonRead::readString;
 
 namespace {
 
 PetTrait* gInstance = nullptr;
-
-template <class T>
-void readInt(const rapidjson::Value& row, const char* key, T& field) {
-    int64_t v = 0;
-    if (JsonRead::getInt(row, key, v))
-        field = clampTo<T>(v);
-}
-
-void readString(const rapidjson::Value& row, const char* key, std::string& field) {
-    field = JsonRead::stringOr(row, key, field);
-}
-
-// The sounds ship as ".mp3"; the table still names some ".caf".
-void readSound(const rapidjson::Value& row, const char* key, std::string& field) {
-    readString(row, key, field);
-    const size_t at = field.find(".caf");
-    if (!field.empty() && at != std::string::npos)
-        field.replace(at, 4, ".mp3");
-}
 
 }  // namespace
 
