@@ -92,12 +92,7 @@ bool KingScreen::setUpScene() {
         GFAudio::preloadSound(sound);
 
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    if (engine::Sprite* plain = engine::Sprite::create()) {
-        plain->setTextureRect(engine::Rect(0, 0, win.width, win.height));
-        plain->setColor(engine::Color3B(68, 179, 251));
-        plain->setPosition(win.width / 2, win.height / 2);
-        addChild(plain);
-    }
+    ShopLook::addSkyBackdrop(this);
     engine::Sprite* bg = engine::Sprite::create("bg/vavoriz.png");
     if (bg == nullptr)
         bg = engine::Sprite::create();
@@ -131,6 +126,13 @@ void KingScreen::startMusic() {
         GFAudio::playBackgroundMuisc("BG01.mp3", true);
 }
 
+void KingScreen::startReveal() {
+    startMusic();
+    kingReady();
+    startArrow();
+    ready_ = true;
+}
+
 bool KingScreen::initForStarterPick() {
     starter_ = true;
     if (!setUpScene())
@@ -157,10 +159,7 @@ bool KingScreen::initWithDrawItem(DrawItem* item) {
         engine::logLine("KingScreen::initWithDrawItem Error: the draw gave no pet");
         return false;
     }
-    startMusic();
-    kingReady();
-    startArrow();
-    ready_ = true;
+    startReveal();
     return true;
 }
 
@@ -173,10 +172,7 @@ bool KingScreen::initForWelcomeBundle() {
         engine::logLine("KingScreen::initForWelcomeBundle: no bundle pets are waiting to be shown");
         return false;
     }
-    startMusic();
-    kingReady();
-    startArrow();
-    ready_ = true;
+    startReveal();
     return true;
 }
 

@@ -87,6 +87,8 @@ private:
     bool setUpScene();
     // Once the scene holds its pets.
     void startMusic();
+    // A draw's scene, its pets drawn: music, the king, the arrow, and touches taken.
+    void startReveal();
     // Adds the pet to the box and the reveal queue; a draw that gave no pet is left out.
     bool keep(const PetMember& pet);
     engine::Sprite* addThrownSprite(bool visible);

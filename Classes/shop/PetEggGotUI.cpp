@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kBounceSound = "kingeggbounce.mp3";
 constexpr const char* kDialogueSound = "dialogue.mp3";
 constexpr const char* kTaDaSound = "kingeggtada.mp3";
-const engine::Color3B kStartColor(68, 179, 251);
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
@@ -33,6 +32,19 @@ void bob(engine::Node* node) {
     node->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::MoveBy::create(0.2f, engine::Vec2(0, 2)),
                                  engine::MoveBy::create(0.2f, engine::Vec2(0, -2)))));
+}
+
+// The bobbing "next" arrow in the dialogue panel's lower right corner.
+void addArrow(engine::Sprite* panel) {
+    engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("arrow.png");
+    if (arrow == nullptr)
+        return;
+    const engine::Size size = panel->getContentSize();
+    arrow->setPosition(size.width - 1.2f * arrow->getContentSize().width,
+                       1.8f * arrow->getContentSize().height);
+    arrow->setName("arrow");
+    panel->addChild(arrow);
+    bob(arrow);
 }
 
 }  // namespace
@@ -59,7 +71,7 @@ engine::Color3B PetEggGotUI::backdropColor(unsigned rarity) {
         case 5:
             return engine::Color3B(255, 208, 20);
         default:
-            return kStartColor;
+            return ShopLook::kSky;
     }
 }
 
@@ -118,7 +130,7 @@ bool PetEggGotUI::setUp(std::shared_ptr<PetMember> pet) {
         frames->addSpriteFramesWithFile(atlas);
     preloadSound();
 
-    layout_ = makeLayout(kStartColor);
+    layout_ = makeLayout(ShopLook::kSky);
     backdrop_ = backdropColor(rarity());
     attachAction_ =
         engine::Sequence::create(engine::DelayTime::create(kTapDelay), engine::CallFunc::create([this] {
@@ -220,14 +232,7 @@ engine::Sprite* PetEggGotUI::addDialogue(bool final) {
                                                   engine::CallFunc::create([this] { drawCongratText(); })));
         return panel;
     }
-    if (engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("arrow.png")) {
-        const engine::Size size = panel->getContentSize();
-        arrow->setPosition(size.width - 1.2f * arrow->getContentSize().width,
-                           1.8f * arrow->getContentSize().height);
-        arrow->setName("arrow");
-        panel->addChild(arrow);
-        bob(arrow);
-    }
+    addArrow(panel);
     addCongratText(panel);
     return panel;
 }
@@ -253,14 +258,7 @@ void PetEggGotUI::drawCongratText() {
     GFAudio::playSound(kDialogueSound);
     engine::Sprite* panel = dynamic_cast<engine::Sprite*>(getChildByName("dialogue"));
     if (panel != nullptr) {
-        if (engine::Sprite* arrow = engine::Sprite::createWithSpriteFrameName("arrow.png")) {
-            const engine::Size size = panel->getContentSize();
-            arrow->setPosition(size.width - 1.2f * arrow->getContentSize().width,
-                               1.8f * arrow->getContentSize().height);
-            arrow->setName("arrow");
-            panel->addChild(arrow);
-            bob(arrow);
-        }
+        addArrow(panel);
         if (engine::Label* label = addCongratText(panel)) {
             const engine::Color3B typeColor = PetUtils::getPetTypeColor(pet_ ? pet_->getType() : PetTypeRed);
             const int letters = label->getStringLength();

@@ -10,6 +10,7 @@
 
 const engine::Color3B ShopLook::kBrown(103, 79, 43);
 const engine::Color3B ShopLook::kShortRed(255, 0, 0);
+const engine::Color3B ShopLook::kSky(68, 179, 251);
 
 namespace {
 constexpr float kDesignWidth = 320;
@@ -98,6 +99,17 @@ engine::Sprite* ShopLook::addBanner(engine::Node* parent, float centreX, const s
         banner->addChild(label);
     }
     return banner;
+}
+
+void ShopLook::addSkyBackdrop(engine::Node* parent) {
+    engine::Sprite* plain = engine::Sprite::create();
+    if (plain == nullptr)
+        return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    plain->setTextureRect(engine::Rect(0, 0, win.width, win.height));
+    plain->setColor(kSky);
+    plain->setPosition(win.width / 2, win.height / 2);
+    parent->addChild(plain);
 }
 
 engine::Vec2 ShopLook::tilePosition(size_t i, const engine::Size& tile, float top) {

@@ -15,6 +15,7 @@ class ShopLook {
 public:
     static const engine::Color3B kBrown;
     static const engine::Color3B kShortRed;  // a price the player cannot pay
+    static const engine::Color3B kSky;       // behind the shop's and the draws' backgrounds
 
     static std::string localized(const std::string& key);
     // The localised format with its first "%s", "%d" or "%i" replaced by the value, so no text of
@@ -44,6 +45,9 @@ public:
     // "toporangebanner.png" centred on centreX with its top at y = 0 of the parent, with the title in
     // the main header font; null when the frame is missing.
     static engine::Sprite* addBanner(engine::Node* parent, float centreX, const std::string& title);
+
+    // A window-sized sprite of kSky, centred, as the parent's first child.
+    static void addSkyBackdrop(engine::Node* parent);
 
     // Tiles in rows of three: x = (i mod 3) × 1.1 × tile width + 53, y = top − (i div 3) × 1.1 × tile
     // height.

@@ -108,12 +108,7 @@ bool ShopScreen::init() {
 
 void ShopScreen::addBackground() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    if (engine::Sprite* plain = engine::Sprite::create()) {
-        plain->setTextureRect(engine::Rect(0, 0, win.width, win.height));
-        plain->setColor(engine::Color3B(68, 179, 251));
-        plain->setPosition(win.width / 2, win.height / 2);
-        addChild(plain);
-    }
+    ShopLook::addSkyBackdrop(this);
     engine::Sprite* bg = engine::Sprite::create("bg/bgshop.png");
     if (bg == nullptr)
         return;
