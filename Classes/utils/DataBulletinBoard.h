@@ -49,18 +49,7 @@ public:
         auto it = bulletins_.find(title);
         if (it != bulletins_.end())
             return it->second;
-        DataBulletinManager* manager = DataBulletinManager::Instance();
-        if (manager->isExist(title)) {
-            std::printf(
-                "DataBulletinBoard::findBulletin(), Error, can find the inTitle: %s in DataBulletinManager "
-                "with "
-                "typename: %s, This usually mean using wrong typename to access the data. Please check the "
-                "title "
-                "is using exactly same typename(polymorphism is not allowed) for post(), read() and "
-                "getData() \n",
-                title.c_str(), manager->findDataTypeName(title).c_str());
-            std::fflush(stdout);
-        }
+        reportOtherBoard("findBulletin", "access", title);
         return nullptr;
     }
 
@@ -68,18 +57,7 @@ public:
         DataBulletinManager* manager = DataBulletinManager::Instance();
         auto it = bulletins_.find(title);
         if (it == bulletins_.end()) {
-            if (manager->isExist(title)) {
-                std::printf(
-                    "DataBulletinBoard::remove(), Error, can find the inTitle: %s in DataBulletinManager "
-                    "with "
-                    "typename: %s, This usually mean using wrong typename to remove the data. Please check "
-                    "the "
-                    "title is using exactly same typename(polymorphism is not allowed) for post(), read() "
-                    "and "
-                    "getData() \n",
-                    title.c_str(), manager->findDataTypeName(title).c_str());
-                std::fflush(stdout);
-            }
+            reportOtherBoard("remove", "remove", title);
             return false;
         }
         bulletins_.erase(it);
@@ -91,5 +69,19 @@ public:
 
 private:
     DataBulletinBoard() = default;
+
+    // A title that another type's board holds: the error on standard output.
+    static void reportOtherBoard(const char* operation, const char* use, const std::string& title) {
+        DataBulletinManager* manager = DataBulletinManager::Instance();
+        if (!manager->isExist(title))
+            return;
+        std::printf(
+            "DataBulletinBoard::%s(), Error, can find the inTitle: %s in DataBulletinManager with "
+            "typename: %s, This usually mean using wrong typename to %s the data. Please check the title is "
+            "using exactly same typename(polymorphism is not allowed) for post(), read() and getData() \n",
+            operation, title.c_str(), manager->findDataTypeName(title).c_str(), use);
+        std::fflush(stdout);
+    }
+
     std::unordered_map<std::string, Bulletin> bulletins_;
 };
