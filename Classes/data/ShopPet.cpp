@@ -82,9 +82,7 @@ bool ShopPet::readTodayFromFile(const std::string& today) {
     if (!engine::FileUtils::getInstance()->isFileExist(full))
         return false;
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kFile);
-    const rapidjson::Value* entry = GFFileUtils::findEntry(doc);
-    const rapidjson::Value* day =
-        entry != nullptr && entry->IsArray() && !entry->Empty() ? &(*entry)[0] : nullptr;
+    const rapidjson::Value* day = GFFileUtils::firstRecord(doc);
     const rapidjson::Value* pets = day != nullptr ? JsonRead::array(*day, "pets") : nullptr;
     if (pets == nullptr) {
         engine::log("ShopPet::getShopPets WARN: %s cannot be read; today's pets are drawn again", kFile);

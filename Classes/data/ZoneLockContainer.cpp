@@ -68,13 +68,13 @@ ZoneLockContainer::LockList ZoneLockContainer::readLockFile(bool assetCopy, bool
     for (const rapidjson::Value& element : entry->GetArray()) {
         if (!element.IsObject() || element.MemberCount() == 0)
             continue;
-        const rapidjson::Value* inner = JsonRead::entryArray(element.MemberBegin()->value);
-        if (inner == nullptr || inner->Empty() || !(*inner)[0].IsObject())
+        const rapidjson::Value* record = GFFileUtils::firstRecord(element.MemberBegin()->value);
+        if (record == nullptr)
             continue;
         ZoneLock* lock = keep(ZoneLock::create());
         if (lock == nullptr)
             continue;
-        lock->loadJson((*inner)[0]);
+        lock->loadJson(*record);
         lock->worldObject = WorldObjectContainer::Instance()->getWorldObject(lock->worldmapobj);
         locks.push_back(lock);
     }
