@@ -441,8 +441,10 @@ std::string describeScene(const engine::Scene* scene) {
     if (!scene->getName().empty())
         return scene->getName();
     const auto& children = scene->getChildren();
-    if (typeid(*scene) == typeid(engine::Scene) && !children.empty() && children.front())
-        return demangle(typeid(*children.front()));
+    if (typeid(*scene) == typeid(engine::Scene) && !children.empty() && children.front()) {
+        const engine::Node& first = *children.front();
+        return demangle(typeid(first));
+    }
     return demangle(typeid(*scene));
 }
 

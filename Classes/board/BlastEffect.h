@@ -30,6 +30,7 @@ public:
     };
 
     static BlastEffect* create(const Blast& blast, BlastHintType hintType);
+    using GridItem::init;  // the plain init() stays visible beside this one
     bool init(const Blast& blast, BlastHintType hintType);
     ~BlastEffect() override;
 

@@ -10,6 +10,7 @@ namespace engine {
 class FadeTransition : public Scene {
 public:
     static FadeTransition* create(float duration, Scene* in, const Color3B& color = Color3B::BLACK);
+    using Scene::init;  // the plain init() stays visible beside this one
     bool init(float duration, Scene* in, const Color3B& color);
 
     float getDuration() const { return duration_; }

@@ -10,6 +10,7 @@ public:
     // Window-sized.
     static ColorLayer* create(const Color4B& color);
     static ColorLayer* create(const Color4B& color, float width, float height);
+    using Layer::init;  // the plain init() stays visible beside this one
     bool init(const Color4B& color, float width, float height);
     ~ColorLayer() override;
 

@@ -17,6 +17,7 @@ public:
                                                       const Rect& capInsets = Rect::ZERO);
     static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
     NineSliceSprite();
+    using Node::init;  // the plain init() stays visible beside this one
     bool init(SpriteFrame* frame, const Rect& capInsets);
 
     void setSpriteFrame(SpriteFrame* frame);

@@ -21,6 +21,7 @@ public:
     static ParticleNode* create(const std::string& plistFile);
     // Forgets the files read (tests).
     static void purgeCache();
+    using Node::init;  // the plain init() stays visible beside this one
     bool init(const std::string& plistFile);
 
     const std::string& getFile() const { return file_; }

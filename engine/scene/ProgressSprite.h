@@ -16,6 +16,7 @@ public:
     // Null, with a log line, for a null sprite.
     static ProgressSprite* create(Sprite* sprite);
     ProgressSprite();
+    using Node::init;  // the plain init() stays visible beside this one
     bool init(Sprite* sprite);
 
     void setSprite(Sprite* sprite);

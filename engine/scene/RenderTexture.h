@@ -14,6 +14,7 @@ namespace engine {
 class RenderTexture : public Node {
 public:
     static RenderTexture* create(int width, int height);
+    using Node::init;  // the plain init() stays visible beside this one
     bool init(int width, int height);
     ~RenderTexture() override;
 

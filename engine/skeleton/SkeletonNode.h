@@ -32,6 +32,7 @@ public:
     // placeholder asset policy a default skeleton instead, which takes any animation name.
     static SkeletonNode* createWithFiles(const std::string& jsonPath, const std::string& atlasPath,
                                          float scale = 1);
+    using Node::init;  // the plain init() stays visible beside this one
     bool init(const std::string& jsonPath, const std::string& atlasPath, float scale);
 
     // Replaces the track's entry and drops what was queued on it; null for an unknown name.

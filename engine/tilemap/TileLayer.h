@@ -16,6 +16,7 @@ public:
     // gids holds width × height entries, row by row from the top.
     static TileLayer* create(const std::string& name, int width, int height, std::vector<uint32_t> gids,
                              const Size& tileSizeInPixels, Texture* texture);
+    using Node::init;  // the plain init() stays visible beside this one
     bool init(const std::string& name, int width, int height, std::vector<uint32_t> gids,
               const Size& tileSizeInPixels, Texture* texture);
 

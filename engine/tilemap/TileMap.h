@@ -25,6 +25,7 @@ public:
 
     // Null, with a log line, for a missing file or a broken map.
     static TileMap* create(const std::string& tmxFile);
+    using Node::init;  // the plain init() stays visible beside this one
     bool init(const std::string& tmxFile);
 
     const std::string& getFile() const { return file_; }

@@ -213,8 +213,9 @@ TEST_F(PlatformKeyValueStoreTest, LazyChangesWaitForTheirDelayOrTheNextWrite) {
         const int before = *writes;
         store->endFrame(frame * kFrame);
         if (*writes != before) {
-            if (lastWriteFrame >= 0)
+            if (lastWriteFrame >= 0) {
                 EXPECT_GE(frame - lastWriteFrame, 600) << "at frame " << frame;
+            }
             lastWriteFrame = frame;
             stored = engine::lookup(onDisk(), "timestamp").asInt();
         }

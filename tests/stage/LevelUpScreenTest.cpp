@@ -216,8 +216,9 @@ TEST_F(LevelUpScreenTest, TheEggGemsPetGoesIntoThePetBoxAsAnEggDropDoesAlsoWhenT
         ASSERT_NE(LevelUpScreen::createScene(zone.get(), result), nullptr) << c.what;
         const size_t added = c.hatches ? 1 : 0;
         ASSERT_EQ(box->petArrSize(), pets + added) << c.what;
-        if (c.hatches)
+        if (c.hatches) {
             EXPECT_EQ(box->getPetArr().back().getPetID(), kRedPet) << c.what;
+        }
         const rapidjson::Document saved = GFFileUtils::getInstance()->loadSaveFile(PetBox::kPetBoxFile);
         const rapidjson::Value* entry = GFFileUtils::findEntry(saved);
         EXPECT_EQ(entry != nullptr && entry->IsArray() ? entry->Size() : 0, box->petArrSize()) << c.what;
@@ -360,8 +361,9 @@ TEST_P(LevelUpLeaveTest, ButtonLeadsWhereTheZoneAllows) {
     }
     EXPECT_TRUE(events.posted.empty());
     EXPECT_EQ(headingFor(), c.expected);
-    if (c.expected == "WorldMap scene")
+    if (c.expected == "WorldMap scene") {
         EXPECT_EQ(menuState, MenuState::kWorldMap);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

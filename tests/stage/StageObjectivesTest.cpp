@@ -167,8 +167,9 @@ TEST_P(StageObjectivesTest, TheMoveThatReachesTheObjectiveWinsAndSavesTheStage) 
     drag(board, kWinFrom, kWinTo);
     ASSERT_TRUE(runUntil([screen] { return screen->isGameEnded(); }, 60));
     EXPECT_TRUE(screen->isObjectiveReached());
-    if (c.label != nullptr)
+    if (c.label != nullptr) {
         EXPECT_EQ(shown(screen, c.label), "0");
+    }
     EXPECT_TRUE(board->isGlimmerRushStarted());
     ASSERT_TRUE(runUntil([screen] { return screen->isVictory(); }, 2));
     EXPECT_TRUE(runUntil([&c] { return runningName() == c.next; }, 5)) << runningName();
@@ -179,8 +180,9 @@ TEST_P(StageObjectivesTest, TheMoveThatReachesTheObjectiveWinsAndSavesTheStage) 
     EXPECT_EQ(stage.lmaxscore, score);
     EXPECT_EQ(stage.stars, screen->getStars());
     EXPECT_TRUE(screen->isNewRecord());
-    if (c.index + 1u < zone_->getAllStage().size())
+    if (c.index + 1u < zone_->getAllStage().size()) {
         EXPECT_FALSE(saved(static_cast<uint16_t>(c.index + 1)).locked) << "the next stage opens";
+    }
     const bool bossStage = zone_->stage.bosslevel;
     EXPECT_EQ(player->getNumOfGems(), bossStage ? gems + 3 : gems) << "a first boss kill pays 3 gems";
     EXPECT_EQ(DataBulletinManager::Instance()->isExist(StageScreen::kBossKilledOnceTitle), bossStage);
@@ -204,8 +206,9 @@ TEST_P(StageObjectivesTest, MovesOrSecondsRunOutShortOfTheObjectiveAndGivingUpCo
     EXPECT_EQ(board->getMoveCount(), 1);
     EXPECT_FALSE(screen->isObjectiveReached());
     EXPECT_FALSE(board->isGlimmerRushStarted());
-    if (c.label != nullptr)
+    if (c.label != nullptr) {
         EXPECT_EQ(shown(screen, c.label), before);
+    }
     EXPECT_EQ(screen->getCounter(), 0);
     auto* offer = dynamic_cast<GameOverScreen*>(screen->getPauseOverlay());
     ASSERT_NE(offer, nullptr);

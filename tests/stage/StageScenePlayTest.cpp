@@ -584,8 +584,9 @@ TEST_F(StageScenePlayTest, LeavingPaysALifeOnlyForAStartedStageWhoseObjectiveWas
             },
             5))
             << c.what << ": " << runningName();
-        if (std::string(c.next) == "StageScreen scene")
+        if (std::string(c.next) == "StageScreen scene") {
             EXPECT_TRUE(store()->getBoolForKey(StageScreen::kSkipTutorialKey)) << c.what;
+        }
     }
 }
 

@@ -65,9 +65,10 @@ TEST_F(AvatarSelectorUITest, TwelveAvatarsTheLastSixUnlockedByStars) {
         EXPECT_EQ(item->isEnoughStar(), c.unlocked);
         EXPECT_EQ(item->getSlot("lockSlot")->isVisible(), !c.unlocked);
         EXPECT_EQ(item->getSlot("starSlot")->isVisible(), !c.unlocked);
-        if (!c.unlocked)
+        if (!c.unlocked) {
             EXPECT_EQ(text(item->getSlot("starSlot"), "stars"),
                       std::to_string(item->getAvatarInfo().starsRequired));
+        }
         picker->removeFromParent();
     }
 }

@@ -67,8 +67,9 @@ TEST_F(WorldMapTest, InputStaysOffUntilFacebookAnswersAndOnlyAConnectedAnswerUpl
         EXPECT_EQ(wm::towerMap(map)->isEnabled(), c.enabled);
         EXPECT_EQ(map->isFacebookConnected(), c.connected);
         EXPECT_EQ(javaSide.count("savePlayerData"), c.connected ? 1u : 0u);
-        if (c.enabled)
+        if (c.enabled) {
             EXPECT_EQ(store()->getBoolForKey(WorldMap::kConnectedKey), c.connected);
+        }
     }
 }
 
