@@ -8,6 +8,9 @@ RUN_ARGS ?= --fresh --fast --seconds 8 --tap-login
 # player's team.
 STAGE_ARGS ?= --fresh --profile midgame --play-stage red4:1 --bot --seed 3
 
+# ON makes every compiler warning an error (CI: `make test GF_WERROR=ON`).
+GF_WERROR ?= OFF
+
 # Seconds each fuzz target runs in `make fuzz` (CI runs a minute each).
 FUZZ_SECONDS ?= 1800
 
@@ -17,7 +20,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake --preset $(PRESET) >/dev/null
+	@cmake --preset $(PRESET) -DGF_WERROR=$(GF_WERROR) >/dev/null
 	@cmake --build --preset $(PRESET)
 
 run: build
@@ -39,7 +42,7 @@ soak: build
 
 fuzz:
 	@scripts/install-deps.sh --fuzz
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset fuzz -DGF_WERROR=$(GF_WERROR) >/dev/null
 	@cmake --build --preset fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
 
