@@ -34,14 +34,15 @@
 #include "ui/CSB_GF.h"
 #include "utils/GFAudio.h"
 #include "utils/GFFileUtils.h"
+#include "utils/HandoverKeys.h"
 #include "utils/TrackingManager.h"
 
 MenuState menuState = MenuState::kNone;
 
 namespace {
 
-constexpr const char* kGameStartKey = "gamestart";
-constexpr const char* kTimeLeftKey = "timeLeftInSeconds";
+constexpr const char* kGameStartKey = HandoverKeys::kGameStart;
+constexpr const char* kTimeLeftKey = TimeCounter::kTimeLeftKey;
 
 }  // namespace
 

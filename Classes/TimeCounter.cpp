@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kTimestamp = "timestamp";
-constexpr const char* kTimeLeft = "timeLeftInSeconds";
+constexpr const char* kTimeLeft = TimeCounter::kTimeLeftKey;
 
 // The store keeps 32-bit integers.
 int toStored(int64_t v) {

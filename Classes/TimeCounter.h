@@ -12,6 +12,8 @@ public:
     static constexpr int kSecondsPerLife = 1800;
     // While lives are missing, the seconds of play a crash may cost the timer at most.
     static constexpr double kClockWriteSeconds = 10;
+    // Key-value number: the seconds until the next life.
+    static constexpr const char* kTimeLeftKey = "timeLeftInSeconds";
 
     static TimeCounter* create();
     bool init() override;

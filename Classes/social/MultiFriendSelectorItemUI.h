@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "RequestSent.h"
 #include "engine/ui/Widget.h"
 
 class ButtonQM;
@@ -13,7 +14,8 @@ class LevelZone;
 class MultiFriendSelectorItemUI : public engine::ui::Widget {
 public:
     static constexpr const char* kEventSelected = "MULTI_FRIEND_SELECTOR_FD_ITEM_UI_SELECTED";
-    static constexpr double kRecentSeconds = 43200;
+    // Asked friends stay grey as long as the request log keeps the request.
+    static constexpr double kRecentSeconds = RequestSent::kKeepSeconds;
 
     // Deleter RefReleaser.
     static std::shared_ptr<MultiFriendSelectorItemUI> Create(std::shared_ptr<LevelZone> zone, short mode,

@@ -32,8 +32,8 @@ public:
     static constexpr const char* kNextArenaLevelEvent = "LEVEL_UP_SCREEN_GO_TO_NEXT_ARENA_LEVEL";
     static constexpr const char* kStartedEvent = "EVENT_LEVEL_UP_STARTED";
     static constexpr const char* kEggPetShownEvent = "EVENT_LEVEL_UP_EGG_PET_SHOWN";
-    static constexpr const char* kTutorialSkipKey = "TUTORIAL_SHOULD_BE_SKIPPED";
-    static constexpr const char* kAllStarsGotKey = "allStarsGot";
+    static constexpr const char* kTutorialSkipKey = HandoverKeys::kTutorialSkipped;
+    static constexpr const char* kAllStarsGotKey = HandoverKeys::kAllStarsGot;
     static constexpr const char* kBossKilledOnceTitle = HandoverKeys::kBossKilledOnce;
     static constexpr const char* kGiftRequestType = "friend_pet_bean";
     static constexpr const char* kTutorialZone = "gcastle";

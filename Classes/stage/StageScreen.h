@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TimeCounter.h"
 #include "board/StageMapDelegate.h"
 #include "data/ItemOrPetDropInfo.h"
 #include "data/LevelZone.h"
@@ -61,11 +62,11 @@ public:
     static constexpr const char* kEnemyRadiusShownEvent = "EVENT_GAME_STAGE_ENEMY_RADIUS_SHOWN";
     static constexpr const char* kLeaderPetAutosummonEvent = "EVENT_GAME_STAGE_LEADERPET_AUTOSUMMON";
     static constexpr const char* kDropGemDidCollectEvent = "DROP_GEM_DID_COLLECT";
-    static constexpr const char* kGameStartKey = "gamestart";
-    static constexpr const char* kTimeLeftKey = "timeLeftInSeconds";
-    static constexpr const char* kDuskfangJustFreeKey = "DuskfangJustFree";
-    static constexpr const char* kAllStarsGotKey = "allStarsGot";
-    static constexpr const char* kSkipTutorialKey = "TUTORIAL_SHOULD_BE_SKIPPED";
+    static constexpr const char* kGameStartKey = HandoverKeys::kGameStart;
+    static constexpr const char* kTimeLeftKey = TimeCounter::kTimeLeftKey;
+    static constexpr const char* kDuskfangJustFreeKey = HandoverKeys::kDuskfangJustFree;
+    static constexpr const char* kAllStarsGotKey = HandoverKeys::kAllStarsGot;
+    static constexpr const char* kSkipTutorialKey = HandoverKeys::kTutorialSkipped;
     static constexpr const char* kBossKilledOnceTitle = HandoverKeys::kBossKilledOnce;
     static constexpr const char* kShakeKey = "Shake";
     static constexpr const char* kTickKey = "updateTimeCounterLabel";

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kTimeLeftKey = "timeLeftInSeconds";
+constexpr const char* kTimeLeftKey = TimeCounter::kTimeLeftKey;
 constexpr const char* kHeartFull = "heartsingle.png";
 constexpr const char* kHeartEmpty = "heartempty.png";
 constexpr const char* kCounterFont = "font_title.fnt";

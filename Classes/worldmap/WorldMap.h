@@ -95,8 +95,8 @@ public:
     static constexpr const char* kBossPopupClosedSignal = "BossKilledPopupClosed";
     static constexpr const char* kGlimmerPopupClosedSignal = "EventGlimmerChangePopupClosed";
     static constexpr const char* kBossKilledTitle = HandoverKeys::kBossKilledOnce;
-    static constexpr const char* kDuskfangJustFreeKey = "DuskfangJustFree";
-    static constexpr const char* kAllStarsKey = "allStarsGot";
+    static constexpr const char* kDuskfangJustFreeKey = HandoverKeys::kDuskfangJustFree;
+    static constexpr const char* kAllStarsKey = HandoverKeys::kAllStarsGot;
     static constexpr const char* kBlurName = "pauseBlur";
 
     // The map's scroll offset (the inner container's position negated) and the avatar's facing,
