@@ -10,10 +10,11 @@
 #include "engine/scene/Sprite.h"
 #include "petbox/PetBlastAreaUI.h"
 #include "social/FriendData.h"
-#include "ui/NodeUtils.h"
 #include "ui/ButtonQM.h"
+#include "ui/NodeUtils.h"
 #include "ui/UiKit.h"
 #include "utils/LangDict.h"
+#include "utils/PetUtils.h"
 
 using namespace UiKit;
 
@@ -56,12 +57,6 @@ std::shared_ptr<SelectFriendPetDetailUI> SelectFriendPetDetailUI::Create(
     return createShared<SelectFriendPetDetailUI>(std::move(friendData));
 }
 
-std::string SelectFriendPetDetailUI::gemFrameOfType(int type) {
-    static const char* const kGems[] = {"firegem.png",  "earthgem.png", "lightgem.png",
-                                        "grassgem.png", "watergem.png", "magicgem.png"};
-    return type >= 1 && type <= 6 ? kGems[type - 1] : "";
-}
-
 bool SelectFriendPetDetailUI::setUp(std::shared_ptr<FriendData> friendData) {
     setName("SelectFriendPetDetailUI");
     friend_ = friendData ? std::move(friendData) : std::make_shared<FriendData>();
@@ -97,7 +92,7 @@ bool SelectFriendPetDetailUI::setUp(std::shared_ptr<FriendData> friendData) {
                 pixel->addChild(blast.get());
         }
         addText(stageSlot, "font_simplebrown.fnt", fill(tr("Stage %d"), pet->master.Level), 0.85f);
-        addFrame(typeSlot, gemFrameOfType(pet->getType()), 0.7f);
+        addFrame(typeSlot, PetUtils::getPetTypeGemFrame(pet->getType()), 0.7f);
         if (petSlot != nullptr) {
             if (engine::Sprite* picture =
                     engine::Sprite::create("pets/" + std::to_string(pet->getPetID()) + ".png")) {

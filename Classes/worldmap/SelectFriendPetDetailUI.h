@@ -25,9 +25,6 @@ public:
     void enableMenu();
     void disableMenu();
 
-    // The gem frame of pet types 1..6 ("firegem.png" .. "magicgem.png"); empty for any other.
-    static std::string gemFrameOfType(int type);
-
     std::shared_ptr<FriendData> getFriendData() const { return friend_; }
     std::shared_ptr<PetTraitMember> getTrait() const { return trait_; }
     engine::Node* getBase() const { return base_.get(); }

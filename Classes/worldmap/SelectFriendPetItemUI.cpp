@@ -6,12 +6,12 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "social/FriendData.h"
-#include "ui/NodeUtils.h"
 #include "ui/ButtonQM.h"
+#include "ui/NodeUtils.h"
 #include "ui/UiKit.h"
+#include "utils/PetUtils.h"
 #include "utils/QMtm.h"
 #include "worldmap/AvatarInfo.h"
-#include "worldmap/SelectFriendPetDetailUI.h"
 
 using namespace UiKit;
 
@@ -73,7 +73,7 @@ bool SelectFriendPetItemUI::setUp(std::shared_ptr<FriendData> friendData) {
                 petSlot->addChild(picture);
             }
         }
-        const std::string gem = SelectFriendPetDetailUI::gemFrameOfType(pet->getType());
+        const std::string gem = PetUtils::getPetTypeGemFrame(pet->getType());
         if (gemSlot != nullptr && !gem.empty()) {
             if (engine::Sprite* sprite = frameSprite(gem)) {
                 sprite->setName("gem");

@@ -28,6 +28,7 @@
 #include "ui/CSB_GF.h"
 #include "ui/NodeUtils.h"
 #include "ui/ScrollViewQM.h"
+#include "utils/PetUtils.h"
 #include "utils/QMtm.h"
 #include "worldmap/SelectFriendPetDetailUI.h"
 #include "worldmap/SelectFriendPetItemUI.h"
@@ -253,15 +254,13 @@ engine::Node* SelectFriendPetUI::panelOrInfoSlot(const char* name) const {
 }
 
 void SelectFriendPetUI::setUpTeam() {
-    static const char* const kSlots[] = {"firePetSlot",  "earthPetSlot", "lightPetSlot",
-                                         "grassPetSlot", "waterPetSlot", "magicPetSlot"};
     if (!panelRoot_)
         return;
     for (const PetMember& pet : team_) {
-        const int type = pet.getType();
-        if (!pet.isValid() || type < 1 || type > 6)
+        const char* element = PetUtils::getPetTypeElementName(pet.getType());
+        if (!pet.isValid() || element == nullptr)
             continue;
-        engine::Node* slotNode = slot(panelRoot_.get(), kSlots[type - 1], kOwner);
+        engine::Node* slotNode = slot(panelRoot_.get(), std::string(element) + "PetSlot", kOwner);
         if (slotNode == nullptr)
             continue;
         if (engine::Sprite* picture = petPicture(pet.getPetID())) {
@@ -284,7 +283,7 @@ void SelectFriendPetUI::setUpStageInfo() {
         engine::Node* gemSlot = slot(root, "gem" + std::to_string(next++) + "Slot", kOwner);
         if (gemSlot == nullptr)
             continue;
-        if (engine::Sprite* gem = frameSprite(SelectFriendPetDetailUI::gemFrameOfType(type))) {
+        if (engine::Sprite* gem = frameSprite(PetUtils::getPetTypeGemFrame(static_cast<PetType>(type)))) {
             gem->setName("gem");
             gem->setScale(0.7f);
             gemSlot->addChild(gem);
