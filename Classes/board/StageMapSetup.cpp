@@ -29,6 +29,7 @@
 #include "engine/scene/ParticleNode.h"
 #include "engine/tilemap/TileMap.h"
 #include "social/FriendData.h"
+#include "ui/UiKit.h"
 #include "ui/UiUtils.h"
 #include "utils/GFAudio.h"
 #include "utils/PetUtils.h"
@@ -91,9 +92,7 @@ uint16_t boardGid(uint32_t gid) {
     return gid > 0xFFFF ? 0 : static_cast<uint16_t>(gid);
 }
 
-Size winSize() {
-    return Director::getInstance()->getWinSize();
-}
+using UiKit::winSize;
 
 void preloadIfSet(const std::string& sound) {
     if (!sound.empty())

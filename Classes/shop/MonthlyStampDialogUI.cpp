@@ -33,6 +33,7 @@
 #include "ui/QMAnimationFactory.h"
 #include "ui/RefReleaser.h"
 #include "ui/SceneChange.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 #include "utils/QMNetworkTime.h"
@@ -49,9 +50,7 @@ constexpr const char* kMonthTitles[] = {"January Stamps", "February Stamps", "Ma
                                         "July Stamps",    "August Stamps",   "September Stamps",
                                         "October Stamps", "November Stamps", "December Stamps"};
 
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
+using UiKit::dispatcher;
 
 void emptySlot(engine::Node* root, const char* name) {
     if (engine::Node* slot = seekNodeByName(root, name))

@@ -13,6 +13,7 @@
 #include "shop/ShopLook.h"
 #include "ui/NodeUtils.h"
 #include "ui/RefReleaser.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 #include "utils/PetUtils.h"
@@ -23,9 +24,7 @@ constexpr const char* kBounceSound = "kingeggbounce.mp3";
 constexpr const char* kDialogueSound = "dialogue.mp3";
 constexpr const char* kTaDaSound = "kingeggtada.mp3";
 
-engine::Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
+using UiKit::winSize;
 
 // Up 2 points and back every 0.4 s, forever.
 void bob(engine::Node* node) {

@@ -11,14 +11,6 @@
 
 namespace stagekit {
 
-engine::Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
 engine::Sprite* frameSprite(const std::string& frame) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
     if (sprite != nullptr)

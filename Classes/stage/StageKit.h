@@ -5,6 +5,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "ui/UiKit.h"
 
 namespace engine {
 class EventDispatcher;
@@ -20,9 +21,8 @@ class SpriteMenuItem;
 // still gives a node (logged), so the named nodes the tutorials and tests look for always exist.
 namespace stagekit {
 
-engine::Size winSize();
-// The director's event dispatcher.
-engine::EventDispatcher* dispatcher();
+using UiKit::dispatcher;
+using UiKit::winSize;
 // The frame's sprite, or an empty sprite when the frame is missing.
 engine::Sprite* frameSprite(const std::string& frame);
 // A plain-colour rectangle.

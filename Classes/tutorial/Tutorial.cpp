@@ -7,12 +7,11 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Create.h"
 #include "tutorial/TutorialSequence.h"
+#include "ui/UiKit.h"
 
 namespace {
 
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
+using UiKit::dispatcher;
 
 const char* eventName(const engine::CustomEvent* event) {
     return event != nullptr ? event->getEventName().c_str() : "NULL";

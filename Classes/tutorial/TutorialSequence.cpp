@@ -16,6 +16,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "tutorial/TutorialMask.h"
 #include "tutorial/TutorialSequenceDelegate.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 
@@ -28,9 +29,7 @@ const float kBobTime = 0.4f;
 const float kPortraitSlideTime = 0.14f;
 const float kCloseTime = 0.2f;
 
-engine::Size winSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
+using UiKit::winSize;
 
 // Top-left-origin to engine coordinates.
 engine::Vec2 toEngine(const engine::Vec2& p) {

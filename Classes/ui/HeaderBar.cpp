@@ -12,6 +12,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "ui/UiKit.h"
 #include "utils/LangDict.h"
 
 namespace {
@@ -23,10 +24,8 @@ constexpr const char* kCounterFont = "font_title.fnt";
 constexpr float kCounterWidth = 37;
 constexpr float kHeartStep = 19;
 
-engine::EventDispatcher* dispatcher() {
-    engine::Director* director = engine::Director::getInstanceIfExists();
-    return director != nullptr ? director->getEventDispatcher() : nullptr;
-}
+// Also asked at teardown, when the director may be gone.
+using UiKit::dispatcherIfAny;
 
 // A centred "%d" counter inside its icon.
 engine::Label* makeCounter(engine::Sprite* icon, unsigned value) {
@@ -47,7 +46,7 @@ HeaderBar* HeaderBar::create() {
 }
 
 HeaderBar::~HeaderBar() {
-    if (engine::EventDispatcher* events = dispatcher()) {
+    if (engine::EventDispatcher* events = dispatcherIfAny()) {
         for (const auto& listener : listeners_)
             events->removeEventListener(listener.get());
     }
@@ -92,7 +91,7 @@ void HeaderBar::initVars() {
 }
 
 void HeaderBar::addListener(const char* event, void (HeaderBar::*handler)()) {
-    engine::EventDispatcher* events = dispatcher();
+    engine::EventDispatcher* events = dispatcherIfAny();
     if (events == nullptr)
         return;
     listeners_.push_back(events->addCustomEventListener(
@@ -262,7 +261,7 @@ void HeaderBar::fadeOut() {
 }
 
 void HeaderBar::onExitTransitionDidStart() {
-    if (engine::EventDispatcher* events = dispatcher())
+    if (engine::EventDispatcher* events = dispatcherIfAny())
         events->removeEventListenersForTarget(this);
     listeners_.clear();
     engine::Node::onExitTransitionDidStart();

@@ -27,6 +27,7 @@
 #include "ui/SceneChange.h"
 #include "ui/SettingMenu.h"
 #include "ui/SettingPopup.h"
+#include "ui/UiKit.h"
 #include "utils/GFAudio.h"
 #include "utils/LangDict.h"
 #include "worldmap/WorldMap.h"
@@ -35,10 +36,8 @@ namespace {
 
 constexpr const char* kPressSound = "buttonpress.mp3";
 
-engine::EventDispatcher* dispatcher() {
-    engine::Director* director = engine::Director::getInstanceIfExists();
-    return director != nullptr ? director->getEventDispatcher() : nullptr;
-}
+// Also asked at teardown, when the director may be gone.
+using UiKit::dispatcherIfAny;
 
 int newMailCount() {
     const MessageBox* box = MessageBox::Instance();
@@ -58,7 +57,7 @@ MenuBar* MenuBar::create() {
 }
 
 MenuBar::~MenuBar() {
-    if (engine::EventDispatcher* events = dispatcher()) {
+    if (engine::EventDispatcher* events = dispatcherIfAny()) {
         for (const auto& listener : listeners_)
             events->removeEventListener(listener.get());
     }
@@ -85,7 +84,7 @@ bool MenuBar::init() {
     if (menu_ == nullptr)
         return false;
     initTouchListener();
-    if (engine::EventDispatcher* events = dispatcher()) {
+    if (engine::EventDispatcher* events = dispatcherIfAny()) {
         listeners_.push_back(events->addCustomEventListener(
             kMailCountEvent, [this](engine::CustomEvent*) { updateMailBadge(); }, 1));
     }

@@ -93,7 +93,8 @@ std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& n
     return ButtonQM::createPtrAndReplaceButton(loaded);
 }
 
-engine::SpriteMenuItem* addBackArrow(engine::Menu* menu, const std::string& title, std::function<void()> onBack) {
+engine::SpriteMenuItem* addBackArrow(engine::Menu* menu, const std::string& title,
+                                     std::function<void()> onBack) {
     engine::SpriteMenuItem* back = engine::SpriteMenuItem::createWithFrames(
         "arrowback1.png", "arrowback1.png", "", [onBack = std::move(onBack)](engine::Ref*) { onBack(); });
     if (back == nullptr || menu == nullptr)
@@ -124,8 +125,17 @@ engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
 }
 
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+engine::EventDispatcher* dispatcherIfAny() {
+    engine::Director* director = engine::Director::getInstanceIfExists();
+    return director != nullptr ? director->getEventDispatcher() : nullptr;
+}
+
 void post(const char* event, void* userData) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(event, userData);
+    dispatcher()->dispatchCustomEvent(event, userData);
 }
 
 void play(const char* sound) {
@@ -133,16 +143,15 @@ void play(const char* sound) {
 }
 
 Listeners::~Listeners() {
-    engine::Director* director = engine::Director::getInstanceIfExists();
-    if (director == nullptr)
+    engine::EventDispatcher* events = dispatcherIfAny();
+    if (events == nullptr)
         return;
     for (const auto& listener : listeners_)
-        director->getEventDispatcher()->removeEventListener(listener.get());
+        events->removeEventListener(listener.get());
 }
 
 void Listeners::add(const char* event, std::function<void(engine::CustomEvent*)> fn) {
-    listeners_.push_back(engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        event, std::move(fn), 1));
+    listeners_.push_back(dispatcher()->addCustomEventListener(event, std::move(fn), 1));
 }
 
 void slideInFromBelow(engine::Node* base, std::function<void()> then) {

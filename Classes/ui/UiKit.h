@@ -12,6 +12,7 @@
 
 namespace engine {
 class CustomEvent;
+class EventDispatcher;
 class CustomListener;
 class Label;
 class Menu;
@@ -47,12 +48,17 @@ std::shared_ptr<ButtonQM> replaceButton(engine::Node* root, const std::string& n
 // The Back arrow of a full-screen panel, "backButton", added to the menu at the window's top left and
 // carrying the panel's title ("title", in the header font at 0.8 scale); null (nothing added) when the
 // arrow's frame is missing.
-engine::SpriteMenuItem* addBackArrow(engine::Menu* menu, const std::string& title, std::function<void()> onBack);
+engine::SpriteMenuItem* addBackArrow(engine::Menu* menu, const std::string& title,
+                                     std::function<void()> onBack);
 // Enables or disables a widget; other nodes and null are left alone.
 void setWidgetEnabled(engine::Node* node, bool enabled);
 
 void addAtlas(const char* plist);
 engine::Size winSize();
+// The director's event dispatcher.
+engine::EventDispatcher* dispatcher();
+// The same, or null once the director is gone (for listeners removed at teardown).
+engine::EventDispatcher* dispatcherIfAny();
 
 // Posts the custom event with the object as user data.
 void post(const char* event, void* userData);
