@@ -153,7 +153,7 @@ void Arena::loadJson() {
     if (!singleton_)
         return;
     const rapidjson::Document doc = GFFileUtils::getInstance()->loadSaveFile(kFile);
-    const rapidjson::Value* record = SocialRead::firstEntryObject(doc);
+    const rapidjson::Value* record = GFFileUtils::firstRecord(doc);
     if (record == nullptr) {
         engine::log("Arena::loadJson() WARN: %s holds no record; the progress starts empty", kFile);
     } else {
@@ -163,7 +163,7 @@ void Arena::loadJson() {
     const bool bestFileFound = writableFileExists(kBestSeasonFile);
     if (bestFileFound) {
         const rapidjson::Document best = GFFileUtils::getInstance()->loadJsonFromFile(kBestSeasonFile, true);
-        const rapidjson::Value* bestRecord = SocialRead::firstEntryObject(best);
+        const rapidjson::Value* bestRecord = GFFileUtils::firstRecord(best);
         if (bestRecord != nullptr) {
             takeInt(*bestRecord, "lastUpdatedSeason", lastUpdatedSeason);
             takeBestSeason(SocialRead::intOr(*bestRecord, "bestseasonrank"),
@@ -226,7 +226,7 @@ void Arena::loadBestSeasonJson() {
         return;
     }
     const rapidjson::Document best = GFFileUtils::getInstance()->loadJsonFromFile(kBestSeasonFile, true);
-    const rapidjson::Value* record = SocialRead::firstEntryObject(best);
+    const rapidjson::Value* record = GFFileUtils::firstRecord(best);
     if (record == nullptr)
         return;
     takeInt(*record, "lastUpdatedSeason", lastUpdatedSeason);
@@ -244,9 +244,7 @@ void Arena::saveBestSeasonJson() {
     record.AddMember("lastUpdatedSeason", lastUpdatedSeason, a);
     record.AddMember("bestseason", bestseason, a);
     record.AddMember("bestseasonrank", bestseasonrank, a);
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kBestSeasonFile, doc, true))
         engine::log("Arena::saveBestSeasonJson() Error: %s not written", kBestSeasonFile);
 }

@@ -1,5 +1,6 @@
 #include "social/ArenaRankData.h"
 
+#include "data/JsonRead.h"
 #include "social/Arena.h"
 #include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
@@ -67,11 +68,11 @@ void ArenaRankData::setByJsonValue(const rapidjson::Value& json) {
     takeInt(json, "Conquered", Conquered);
     SocialRead::getString(json, "FBName", FBName);
     SocialRead::getString(json, "FBIDFromJson", FBIDFromJson);
-    if (const rapidjson::Value* flurry = SocialRead::arrayAt(json, "Flurry")) {
+    if (const rapidjson::Value* flurry = JsonRead::array(json, "Flurry")) {
         if (!flurry->Empty())
             SocialRead::getString((*flurry)[0], "flurryId", flurryId);
     }
-    if (const rapidjson::Value* status = SocialRead::objectAt(json, "PlayerStatus"))
+    if (const rapidjson::Value* status = JsonRead::object(json, "PlayerStatus"))
         playerStatus = PlayerStatus::Create(*status);
     clampFields();
 }

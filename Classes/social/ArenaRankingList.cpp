@@ -1,5 +1,6 @@
 #include "social/ArenaRankingList.h"
 
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "social/SocialRead.h"
@@ -17,7 +18,7 @@ bool ArenaRankingList::loadJson() {
     if (fileName_->empty() || !engine::FileUtils::getInstance()->isFileExist(files->getFSPath() + *fileName_))
         return false;
     const rapidjson::Document doc = files->loadJsonFromFile(*fileName_, true);
-    const rapidjson::Value* entry = SocialRead::arrayAt(doc, "entry");
+    const rapidjson::Value* entry = JsonRead::array(doc, "entry");
     rows_->clear();
     if (entry == nullptr) {
         engine::log("ArenaRankingList::loadJson() WARN: %s has no entry list", fileName_->c_str());

@@ -84,9 +84,7 @@ void ArenaSeason::saveJson() const {
         }
     }
     record.AddMember("floors", list, a);
-    rapidjson::Value entry(rapidjson::kArrayType);
-    entry.PushBack(record, a);
-    doc.AddMember("entry", entry, a);
+    GFFileUtils::setSingleRecord(doc, record);
     if (!GFFileUtils::getInstance()->writeJsonToFile(kFile, doc, true))
         engine::log("ArenaSeason::saveJson() Error: %s not written", kFile);
 }

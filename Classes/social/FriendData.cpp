@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/JsonRead.h"
 #include "data/PetMaster.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -68,7 +69,7 @@ void FriendData::loadFromFriendPetLeaderJson() {
     if (!engine::FileUtils::getInstance()->isFileExist(files->getFSPath() + kFriendPetLeaderFile))
         return;
     const rapidjson::Document doc = files->loadJsonFromFile(kFriendPetLeaderFile, true);
-    const rapidjson::Value* entry = SocialRead::arrayAt(doc, "entry");
+    const rapidjson::Value* entry = JsonRead::array(doc, "entry");
     if (entry == nullptr) {
         engine::log("FriendData::loadFromFriendPetLeaderJson() WARN: %s has no entry list",
                     kFriendPetLeaderFile);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -33,7 +34,7 @@ void writeWrapped(const char* name, const engine::Value& value) {
 
 // The first element of "entry", when the file holds one of that JSON kind.
 const rapidjson::Value* firstEntry(const rapidjson::Document& doc, rapidjson::Type kind) {
-    const rapidjson::Value* entry = SocialRead::arrayAt(doc, "entry");
+    const rapidjson::Value* entry = JsonRead::array(doc, "entry");
     if (entry == nullptr || entry->Empty() || (*entry)[0].GetType() != kind)
         return nullptr;
     return &(*entry)[0];
@@ -96,7 +97,7 @@ void FriendDataContainer::loadJson() {
             auto record = std::make_shared<FriendData>();
             record->setUp();
             if (names != nullptr) {
-                if (const rapidjson::Value* entry = SocialRead::objectAt(*names, id.c_str()))
+                if (const rapidjson::Value* entry = JsonRead::object(*names, id.c_str()))
                     record->setFirstName(SocialRead::stringOr(*entry, "first_name"));
             }
             record->setPlayerStatus(PlayerStatus::Create(snapshot));

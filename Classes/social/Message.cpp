@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "data/JsonRead.h"
 #include "social/FBInfo.h"
 #include "social/FriendDataContainer.h"
 #include "social/MessageFactory.h"
@@ -142,7 +143,7 @@ bool Message::setByJsonValue(const rapidjson::Value& json) {
     std::string id;
     double created = 0;
     double updated = 0;
-    const rapidjson::Value* payload = SocialRead::objectAt(json, "messageObject");
+    const rapidjson::Value* payload = JsonRead::object(json, "messageObject");
     if (!SocialRead::getString(json, "fromUserID", from) || payload == nullptr ||
         !SocialRead::getString(json, "messageType", action) || !SocialRead::getString(json, "toUserID", to) ||
         !SocialRead::getString(json, "objectId", id) || !SocialRead::getDouble(json, "createdAt", created) ||

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "social/MessageObject.h"
@@ -28,7 +29,7 @@ bool MessageContainer::loadJson() {
     if (!engine::FileUtils::getInstance()->isFileExist(files->getFSPath() + fileName_))
         return false;
     const rapidjson::Document doc = files->loadJsonFromFile(fileName_, true);
-    const rapidjson::Value* entry = SocialRead::arrayAt(doc, "entry");
+    const rapidjson::Value* entry = JsonRead::array(doc, "entry");
     if (entry == nullptr) {
         engine::log("MessageContainer::loadJson() WARN: %s has no entry list", fileName_.c_str());
         return false;

@@ -1,5 +1,6 @@
 #include "social/PlayerStatus.h"
 
+#include "data/JsonRead.h"
 #include "data/PetMaster.h"
 #include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
@@ -39,15 +40,15 @@ void PlayerStatus::restoreFromJsonValue(const rapidjson::Value& json) {
     if (!json.IsObject())
         return;
     SocialRead::getString(json, "UserID", UserID);
-    if (const rapidjson::Value* player = SocialRead::arrayAt(json, "Player"))
+    if (const rapidjson::Value* player = JsonRead::array(json, "Player"))
         Player = PlayerData::Create(*player);
-    if (const rapidjson::Value* team = SocialRead::arrayAt(json, "Team"))
+    if (const rapidjson::Value* team = JsonRead::array(json, "Team"))
         Team = PetMaster::Instance()->getPetMemberVectorPtr(*team);
-    if (const rapidjson::Value* leader = SocialRead::arrayAt(json, "TeamLeader"))
+    if (const rapidjson::Value* leader = JsonRead::array(json, "TeamLeader"))
         TeamLeader = PetLeader::Create(*leader);
-    if (const rapidjson::Value* scores = SocialRead::member(json, "ScoreOnlyProgress"))
+    if (const rapidjson::Value* scores = JsonRead::member(json, "ScoreOnlyProgress"))
         Scores = ScoreOnlyProgress::Create(*scores);
-    if (const rapidjson::Value* arena = SocialRead::arrayAt(json, "Arena")) {
+    if (const rapidjson::Value* arena = JsonRead::array(json, "Arena")) {
         if (!arena->Empty())
             ArenaProgress->restoreFromJsonValue((*arena)[0]);
     }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "data/JsonRead.h"
 #include "engine/base/Value.h"
 #include "utils/QMtm.h"
 
@@ -91,19 +92,11 @@ inline const engine::ValueMap* asMap(const engine::Value& v) {
 }
 
 // ---------------------------------------------------------------- JSON
-
-// The member when it is present and not null.
-inline const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject())
-        return nullptr;
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || it->value.IsNull())
-        return nullptr;
-    return &it->value;
-}
+// Members, arrays and objects are found with JsonRead's helpers; only the number rule differs: a real
+// is cut towards zero here, where JsonRead takes only JSON integers.
 
 inline bool getInt(const rapidjson::Value& object, const char* key, int32_t& out) {
-    const rapidjson::Value* v = member(object, key);
+    const rapidjson::Value* v = JsonRead::member(object, key);
     if (v == nullptr || !v->IsNumber())
         return false;
     if (v->IsInt64()) {
@@ -123,7 +116,7 @@ inline bool getInt(const rapidjson::Value& object, const char* key, int32_t& out
 }
 
 inline bool getDouble(const rapidjson::Value& object, const char* key, double& out) {
-    const rapidjson::Value* v = member(object, key);
+    const rapidjson::Value* v = JsonRead::member(object, key);
     if (v == nullptr || !v->IsNumber() || !std::isfinite(v->GetDouble()))
         return false;
     out = v->GetDouble();
@@ -131,7 +124,7 @@ inline bool getDouble(const rapidjson::Value& object, const char* key, double& o
 }
 
 inline bool getString(const rapidjson::Value& object, const char* key, std::string& out) {
-    const rapidjson::Value* v = member(object, key);
+    const rapidjson::Value* v = JsonRead::member(object, key);
     if (v == nullptr || !v->IsString())
         return false;
     out.assign(v->GetString(), v->GetStringLength());
@@ -152,24 +145,6 @@ inline std::string stringOr(const rapidjson::Value& object, const char* key,
                             const std::string& fallback = "") {
     std::string v;
     return getString(object, key, v) ? v : fallback;
-}
-
-inline const rapidjson::Value* arrayAt(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value* v = member(object, key);
-    return v != nullptr && v->IsArray() ? v : nullptr;
-}
-
-inline const rapidjson::Value* objectAt(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value* v = member(object, key);
-    return v != nullptr && v->IsObject() ? v : nullptr;
-}
-
-// The first element of the document's "entry" array when it is an object; null otherwise.
-inline const rapidjson::Value* firstEntryObject(const rapidjson::Value& document) {
-    const rapidjson::Value* entry = arrayAt(document, "entry");
-    if (entry == nullptr || entry->Empty() || !(*entry)[0].IsObject())
-        return nullptr;
-    return &(*entry)[0];
 }
 
 inline int32_t clampInt(int32_t v, int32_t lo, int32_t hi) {
