@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -21,7 +22,6 @@
 #include "javaside/Store.h"
 #include "social/FriendDataContainer.h"
 #include "social/ParseHelper.h"
-#include "social/SocialRead.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -46,7 +46,7 @@ Answer reply(std::string name, ValueMap value) {
 // An answer named by a parameter (and a suffix); none, logged, when the game passed no name.
 std::vector<Answer> namedBy(const ValueMap& params, const char* key, const std::string& suffix,
                             ValueMap value) {
-    const std::string name = SocialRead::stringOr(params, key);
+    const std::string name = JsonRead::Reply::stringOr(params, key);
     if (name.empty()) {
         engine::log("SimulatedJavaSide: no \"%s\" to name the answer after; nothing is answered", key);
         return {};
@@ -225,7 +225,7 @@ void SimulatedJavaSide::pump() {
 
 std::vector<Answer> SimulatedJavaSide::answer(const std::string& m, const ValueMap& p) {
     if (m == "initFlurry") {
-        if (!SocialRead::isTrue(p, "generateId"))
+        if (!JsonRead::Reply::isTrue(p, "generateId"))
             return {};
         const std::string id = "desktop-" + std::to_string(static_cast<long long>(now()));
         javaside::writeStateFile(options_.folder + "flurry.json", Value(ValueMap{{"flurryId", Value(id)}}));
@@ -241,16 +241,17 @@ std::vector<Answer> SimulatedJavaSide::answer(const std::string& m, const ValueM
     if (m == "queryForProducts")
         return {reply("afterProductsLoaded", store_->prices(listOf(p, "productIds")))};
     if (m == "purchaseProduct") {
-        ValueMap outcome = store_->purchase(SocialRead::stringOr(p, "productId"), now());
-        notify(SocialRead::isTrue(outcome, "success")
-                   ? "the store sells " + SocialRead::stringOr(p, "productId") + " (order " +
-                         SocialRead::stringOr(outcome, "orderId") + ")"
-                   : "the store declines " + SocialRead::stringOr(p, "productId"));
+        ValueMap outcome = store_->purchase(JsonRead::Reply::stringOr(p, "productId"), now());
+        notify(JsonRead::Reply::isTrue(outcome, "success")
+                   ? "the store sells " + JsonRead::Reply::stringOr(p, "productId") + " (order " +
+                         JsonRead::Reply::stringOr(outcome, "orderId") + ")"
+                   : "the store declines " + JsonRead::Reply::stringOr(p, "productId"));
         return {reply("afterProductPurchased", std::move(outcome))};
     }
     if (m == "getMonthlyStampEntryParseInYearMonth")
-        return {reply("fetchedMonthlyStampEntryParseInYearMonth",
-                      ValueMap{{"StampsDesc", javaside::monthTable(SocialRead::stringOr(p, "yearMonth"))}})};
+        return {
+            reply("fetchedMonthlyStampEntryParseInYearMonth",
+                  ValueMap{{"StampsDesc", javaside::monthTable(JsonRead::Reply::stringOr(p, "yearMonth"))}})};
     // Every purchase is consumed when it is reported; the busy indicator shows nothing here.
     if (m == "queryForOwnedProducts" || m == "showProgressingUI" || m == "removeProgressingUI")
         return {};
@@ -302,12 +303,12 @@ std::vector<Answer> SimulatedJavaSide::answerOffline(const std::string& m, const
                       ValueMap{{"success", no},
                                {"PlayerArenaList", Value(ValueVector{})},
                                {"PlayerStatusList", Value(ValueVector{})},
-                               {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
+                               {"callerName", Value(JsonRead::Reply::stringOr(p, "callerName"))}})};
     if (m == "getPlayerArenaFriendOnlyWithSeason")
         return {reply("getPlayerArenaFriendOnlyWithSeasonProcessed",
                       ValueMap{{"success", no},
                                {"PlayerArenaList", Value(ValueVector{})},
-                               {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
+                               {"callerName", Value(JsonRead::Reply::stringOr(p, "callerName"))}})};
     if (m == "getPreviousBestSeasonRank")
         return {reply("getPreviousBestSeasonRankProcessed",
                       ValueMap{{"success", no}, {"BestSeason", Value(ValueMap{})}})};
@@ -340,7 +341,8 @@ void SimulatedJavaSide::seedMail(const std::string& me) {
     const Value upload = cloud_->lastUpload(me);
     const ValueVector& leader = listOf(upload.asValueMap(), "TeamLeader");
     const int leaderPet =
-        leader.empty() ? 900 : SocialRead::intOr(mapOf(leader.front().asValueMap(), "PetMember"), "ID", 900);
+        leader.empty() ? 900
+                       : JsonRead::Reply::intOr(mapOf(leader.front().asValueMap(), "PetMember"), "ID", 900);
     postToPlayer(friends[0].id, ValueMap{{"type", Value("life")}}, "request");
     postToPlayer(friends[1].id, ValueMap{{"type", Value("life")}}, "response");
     postToPlayer(friends[2].id, ValueMap{{"type", Value("key")}, {"area", Value(kStuckZone)}}, "request");
@@ -357,7 +359,7 @@ void SimulatedJavaSide::seedMail(const std::string& me) {
 std::vector<Answer> SimulatedJavaSide::askFriends(const std::string& m, const ValueMap& p) {
     const bool key = m == "askFriendForKey";
     const std::string me = account_->userId();
-    const std::string area = SocialRead::stringOr(p, "Area");
+    const std::string area = JsonRead::Reply::stringOr(p, "Area");
     ValueVector requests;
     for (const std::string& id : stringsOf(listOf(p, "FriendIds"))) {
         const javaside::SampleFriend* f = javaside::findSampleFriend(id);
@@ -450,14 +452,14 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     }
     if (m == "sendFriendGift") {
         for (const Value& entry : listOf(p, "List")) {
-            const std::string lender = SocialRead::stringOr(entry.asValueMap(), "FromFriendID");
+            const std::string lender = JsonRead::Reply::stringOr(entry.asValueMap(), "FromFriendID");
             if (me.empty() || javaside::findSampleFriend(lender) == nullptr)
                 continue;
             mail_->post(me, javaside::Account::sampleIdentity().name, lender,
                         ValueMap{{"type", Value("friend_pet_bean")},
                                  {"amount", Value(kThanksBeans)},
                                  {"friendPetLeaderID",
-                                  Value(SocialRead::intOr(entry.asValueMap(), "FromFriendPetID"))}},
+                                  Value(JsonRead::Reply::intOr(entry.asValueMap(), "FromFriendPetID"))}},
                         "response", at);
         }
         return {};
@@ -475,7 +477,7 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     if (m == "fbShareNewPet") {
         if (me.empty())
             return answerOffline(m, p);
-        recordActivity("share", SocialRead::stringOr(p, "URL"));
+        recordActivity("share", JsonRead::Reply::stringOr(p, "URL"));
         return namedBy(p, "CallbackName", "DidComplete", ValueMap{{"success", Value(true)}});
     }
     if (m == "askFriendForKey" || m == "askFriendForLife")
@@ -485,12 +487,12 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
         return {reply("fetchLatestArenaLevelProcessed",
                       ValueMap{{"success", Value(true)}, {"ArenaLevel", Value(seasons_->latestLevel(at))}})};
     if (m == "getGlobalPlayerArenaWithSeason") {
-        const ValueVector rows = seasons_->rows(SocialRead::intOr(p, "season"), {}, me, at);
+        const ValueVector rows = seasons_->rows(JsonRead::Reply::intOr(p, "season"), {}, me, at);
         return {reply("getGlobalPlayerArenaWithSeasonProcessed",
                       ValueMap{{"success", Value(true)},
                                {"PlayerArenaList", Value(rows)},
                                {"PlayerStatusList", Value(seasons_->statuses(rows, at))},
-                               {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
+                               {"callerName", Value(JsonRead::Reply::stringOr(p, "callerName"))}})};
     }
     if (me.empty())
         return answerOffline(m, p);
@@ -507,23 +509,23 @@ std::vector<Answer> SimulatedJavaSide::answerOnline(const std::string& m, const 
     if (m == "sendMessages") {
         for (const Value& v : listOf(p, "Data")) {
             const ValueMap& message = v.asValueMap();
-            const std::string to = SocialRead::stringOr(message, "toUserID");
-            if (SocialRead::stringOr(message, "fromUserID") != me || to.empty()) {
+            const std::string to = JsonRead::Reply::stringOr(message, "toUserID");
+            if (JsonRead::Reply::stringOr(message, "fromUserID") != me || to.empty()) {
                 engine::logLine("SimulatedJavaSide: a message not from the player, or to nobody, is refused");
                 continue;
             }
             mail_->post(me, javaside::Account::sampleIdentity().name, to, mapOf(message, "messageObject"),
-                        SocialRead::stringOr(message, "messageType"), at);
+                        JsonRead::Reply::stringOr(message, "messageType"), at);
         }
         return {reply("afterMessageSent", answering(p, ValueMap{{"success", Value(true)}}))};
     }
     if (m == "getPlayerArenaFriendOnlyWithSeason") {
         std::vector<std::string> ids = stringsOf(listOf(p, "FriendAndSelfIdList"));
-        return {reply(
-            "getPlayerArenaFriendOnlyWithSeasonProcessed",
-            ValueMap{{"success", Value(true)},
-                     {"PlayerArenaList", Value(seasons_->rows(SocialRead::intOr(p, "season"), ids, me, at))},
-                     {"callerName", Value(SocialRead::stringOr(p, "callerName"))}})};
+        return {reply("getPlayerArenaFriendOnlyWithSeasonProcessed",
+                      ValueMap{{"success", Value(true)},
+                               {"PlayerArenaList",
+                                Value(seasons_->rows(JsonRead::Reply::intOr(p, "season"), ids, me, at))},
+                               {"callerName", Value(JsonRead::Reply::stringOr(p, "callerName"))}})};
     }
     if (m == "getPreviousBestSeasonRank")
         return {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Cheat.h"
+#include "data/JsonRead.h"
 #include "data/LevelZone.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "social/FBInfo.h"
 #include "social/ParseHelper.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 
 namespace {
@@ -24,13 +24,13 @@ bool writableFileExists(const char* name) {
 
 void takeInt(const engine::ValueMap& map, const char* key, int& field) {
     int32_t v = 0;
-    if (SocialRead::getInt(engine::lookup(map, key), v))
+    if (JsonRead::Reply::getInt(engine::lookup(map, key), v))
         field = v;
 }
 
 void takeInt(const rapidjson::Value& record, const char* key, int& field) {
     int32_t v = 0;
-    if (SocialRead::getInt(record, key, v))
+    if (JsonRead::Reply::getInt(record, key, v))
         field = v;
 }
 
@@ -71,7 +71,7 @@ void Arena::setFloor(int newFloor) {
 #ifdef GF_DEBUG_TOOLS
     if (overrideOn()) {
         Cheat::Instance()->editSwitches().arenaFloor =
-            static_cast<int16_t>(SocialRead::clampInt(newFloor, 0, kMaxFloor));
+            static_cast<int16_t>(JsonRead::Reply::clampInt(newFloor, 0, kMaxFloor));
         return;
     }
 #endif
@@ -86,7 +86,7 @@ void Arena::setScore(int newScore) {
 #ifdef GF_DEBUG_TOOLS
     if (overrideOn()) {
         Cheat::Instance()->editSwitches().arenaScore =
-            static_cast<int16_t>(SocialRead::clampInt(newScore, INT16_MIN, INT16_MAX));
+            static_cast<int16_t>(JsonRead::Reply::clampInt(newScore, INT16_MIN, INT16_MAX));
         return;
     }
 #endif
@@ -127,15 +127,15 @@ void Arena::resetByArenaSeason(const engine::ValueMap& arenaLevel) {
     takeInt(arenaLevel, "season", season);
     floor = 0;
     score = 0;
-    timeFrom = SocialRead::doubleOr(arenaLevel, "timeFrom", timeFrom);
-    timeTo = SocialRead::doubleOr(arenaLevel, "timeTo", timeTo);
+    timeFrom = JsonRead::Reply::doubleOr(arenaLevel, "timeFrom", timeFrom);
+    timeTo = JsonRead::Reply::doubleOr(arenaLevel, "timeTo", timeTo);
     clampFields();
     saveJson();
 }
 
 void Arena::clampFields() {
     season = season < 0 ? 0 : season;
-    floor = SocialRead::clampInt(floor, 0, kMaxFloor);
+    floor = JsonRead::Reply::clampInt(floor, 0, kMaxFloor);
     score = score < 0 ? 0 : score;
     conquered = conquered < 0 ? 0 : conquered;
     bestseason = bestseason < 0 ? 0 : bestseason;
@@ -166,8 +166,8 @@ void Arena::loadJson() {
         const rapidjson::Value* bestRecord = GFFileUtils::firstRecord(best);
         if (bestRecord != nullptr) {
             takeInt(*bestRecord, "lastUpdatedSeason", lastUpdatedSeason);
-            takeBestSeason(SocialRead::intOr(*bestRecord, "bestseasonrank"),
-                           SocialRead::intOr(*bestRecord, "bestseason"));
+            takeBestSeason(JsonRead::Reply::intOr(*bestRecord, "bestseasonrank"),
+                           JsonRead::Reply::intOr(*bestRecord, "bestseason"));
             clampFields();
         }
     }
@@ -182,12 +182,12 @@ void Arena::restoreFromJsonValue(const rapidjson::Value& record) {
     takeInt(record, "floor", floor);
     takeInt(record, "score", score);
     takeInt(record, "conquered", conquered);
-    SocialRead::getDouble(record, "timeFrom", timeFrom);
-    SocialRead::getDouble(record, "timeTo", timeTo);
+    JsonRead::Reply::getDouble(record, "timeFrom", timeFrom);
+    JsonRead::Reply::getDouble(record, "timeTo", timeTo);
     int32_t rank = 0;
     int32_t rankSeason = 0;
-    if (SocialRead::getInt(record, "bestseasonrank", rank) &&
-        SocialRead::getInt(record, "bestseason", rankSeason))
+    if (JsonRead::Reply::getInt(record, "bestseasonrank", rank) &&
+        JsonRead::Reply::getInt(record, "bestseason", rankSeason))
         takeBestSeason(rank, rankSeason);
     clampFields();
 }
@@ -231,8 +231,8 @@ void Arena::loadBestSeasonJson() {
         return;
     takeInt(*record, "lastUpdatedSeason", lastUpdatedSeason);
     clampFields();
-    tryUpdateBestSeason(SocialRead::intOr(*record, "bestseasonrank"),
-                        SocialRead::intOr(*record, "bestseason"));
+    tryUpdateBestSeason(JsonRead::Reply::intOr(*record, "bestseasonrank"),
+                        JsonRead::Reply::intOr(*record, "bestseason"));
 }
 
 void Arena::saveBestSeasonJson() {
@@ -263,7 +263,7 @@ engine::ValueVector Arena::getValueVector() const {
 }
 
 bool Arena::restoreFromValueVector(const engine::ValueVector& vector) {
-    const engine::ValueMap* map = vector.empty() ? nullptr : SocialRead::asMap(vector.front());
+    const engine::ValueMap* map = vector.empty() ? nullptr : JsonRead::Reply::asMap(vector.front());
     if (map == nullptr) {
         engine::logLine("Arena::restoreFromValueVector() WARN: no arena record; nothing restored");
         return false;
@@ -274,15 +274,15 @@ bool Arena::restoreFromValueVector(const engine::ValueVector& vector) {
     takeInt(*map, "conquered", conquered);
     // Whole seconds.
     double seconds = 0;
-    if (SocialRead::getDouble(engine::lookup(*map, "timeFrom"), seconds))
+    if (JsonRead::Reply::getDouble(engine::lookup(*map, "timeFrom"), seconds))
         timeFrom = std::trunc(seconds);
-    if (SocialRead::getDouble(engine::lookup(*map, "timeTo"), seconds))
+    if (JsonRead::Reply::getDouble(engine::lookup(*map, "timeTo"), seconds))
         timeTo = std::trunc(seconds);
     clampFields();
     int32_t rank = 0;
     int32_t rankSeason = 0;
-    if (SocialRead::getInt(engine::lookup(*map, "bestseasonrank"), rank) &&
-        SocialRead::getInt(engine::lookup(*map, "bestseason"), rankSeason))
+    if (JsonRead::Reply::getInt(engine::lookup(*map, "bestseasonrank"), rank) &&
+        JsonRead::Reply::getInt(engine::lookup(*map, "bestseason"), rankSeason))
         takeBestSeason(rank, rankSeason);
     saveJson();
     return true;

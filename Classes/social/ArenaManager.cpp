@@ -5,6 +5,7 @@
 
 #include "Cheat.h"
 #include "PlayerInfo.h"
+#include "data/JsonRead.h"
 #include "data/PetBox.h"
 #include "data/PetLeader.h"
 #include "engine/base/Log.h"
@@ -13,7 +14,6 @@
 #include "engine/events/EventDispatcher.h"
 #include "social/FBInfo.h"
 #include "social/FriendDataContainer.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 #include "utils/GFJson.h"
 #include "utils/QMtm.h"
@@ -232,7 +232,7 @@ void ArenaManager::downloadPreviousBestSeasonRank() {
 // ---------------------------------------------------------------- replies
 
 void ArenaManager::fetchLatestArenaLevelProcessed(engine::Node*, const engine::Value& value) {
-    const engine::ValueMap* answer = SocialRead::asMap(value);
+    const engine::ValueMap* answer = JsonRead::Reply::asMap(value);
     if (answer == nullptr)
         return;
     if (seasonRequestsOut_ == 0) {
@@ -241,9 +241,9 @@ void ArenaManager::fetchLatestArenaLevelProcessed(engine::Node*, const engine::V
         return;
     }
     --seasonRequestsOut_;
-    const engine::ValueMap* level = SocialRead::mapAt(*answer, "ArenaLevel");
-    if (SocialRead::isTrue(*answer, "success") && level != nullptr && !level->empty()) {
-        const engine::ValueMap* desc = SocialRead::mapAt(*level, "levelDesc");
+    const engine::ValueMap* level = JsonRead::Reply::mapAt(*answer, "ArenaLevel");
+    if (JsonRead::Reply::isTrue(*answer, "success") && level != nullptr && !level->empty()) {
+        const engine::ValueMap* desc = JsonRead::Reply::mapAt(*level, "levelDesc");
         if (!ArenaSeason::numbersInRange(*level)) {
             engine::logLine(
                 "ArenaManager::fetchLatestArenaLevelProcessed() season numbers out of range; refused");
@@ -263,18 +263,18 @@ void ArenaManager::fetchLatestArenaLevelProcessed(engine::Node*, const engine::V
 
 void ArenaManager::getGlobalPlayerArenaWithSeasonProcessed(engine::Node*, const engine::Value& value) {
     std::lock_guard<std::mutex> lock(globalReplyMutex_);
-    const engine::ValueMap* answer = SocialRead::asMap(value);
+    const engine::ValueMap* answer = JsonRead::Reply::asMap(value);
     if (answer == nullptr)
         return;
-    const std::string caller = SocialRead::stringOr(*answer, "callerName");
+    const std::string caller = JsonRead::Reply::stringOr(*answer, "callerName");
     const bool previous = caller == kPreviousGlobalCaller;
     if (!previous && caller != kCurrentGlobalCaller) {
         engine::logLine("ArenaManager::getGlobalPlayerArenaWithSeasonProcessed() an unknown caller; ignored");
         return;
     }
-    if (SocialRead::isTrue(*answer, "success")) {
-        const engine::ValueVector* rows = SocialRead::vectorAt(*answer, "PlayerArenaList");
-        const engine::ValueVector* statuses = SocialRead::vectorAt(*answer, "PlayerStatusList");
+    if (JsonRead::Reply::isTrue(*answer, "success")) {
+        const engine::ValueVector* rows = JsonRead::Reply::vectorAt(*answer, "PlayerArenaList");
+        const engine::ValueVector* statuses = JsonRead::Reply::vectorAt(*answer, "PlayerStatusList");
         std::shared_ptr<ArenaSeasonData>& target = previous ? previous_ : current_;
         saveAndRestoreGobalRanking(rows ? *rows : engine::ValueVector(),
                                    statuses ? *statuses : engine::ValueVector(), target);
@@ -291,18 +291,18 @@ void ArenaManager::saveAndRestoreGobalRanking(const engine::ValueVector& rows,
         return;
     std::unordered_map<std::string, const engine::ValueMap*> byId;
     for (const engine::Value& status : statuses) {
-        const engine::ValueMap* map = SocialRead::asMap(status);
-        const std::string id = map != nullptr ? SocialRead::stringOr(*map, "UserID") : std::string();
+        const engine::ValueMap* map = JsonRead::Reply::asMap(status);
+        const std::string id = map != nullptr ? JsonRead::Reply::stringOr(*map, "UserID") : std::string();
         if (!id.empty())
             byId.emplace(id, map);
     }
     engine::ValueVector ranked;
     int rank = 1;
     for (const engine::Value& row : rows) {
-        const engine::ValueMap* map = SocialRead::asMap(row);
+        const engine::ValueMap* map = JsonRead::Reply::asMap(row);
         if (map == nullptr)
             continue;
-        const auto status = byId.find(SocialRead::stringOr(*map, "FBIdFromParse"));
+        const auto status = byId.find(JsonRead::Reply::stringOr(*map, "FBIdFromParse"));
         if (status == byId.end())
             continue;
         engine::ValueMap kept = *map;
@@ -316,21 +316,21 @@ void ArenaManager::saveAndRestoreGobalRanking(const engine::ValueVector& rows,
 
 void ArenaManager::getPlayerArenaFriendOnlyWithSeasonProcessed(engine::Node*, const engine::Value& value) {
     std::lock_guard<std::mutex> lock(friendsReplyMutex_);
-    const engine::ValueMap* answer = SocialRead::asMap(value);
+    const engine::ValueMap* answer = JsonRead::Reply::asMap(value);
     if (answer == nullptr)
         return;
-    if (SocialRead::isTrue(*answer, "success") &&
-        SocialRead::stringOr(*answer, "callerName") == kCurrentLocalCaller) {
+    if (JsonRead::Reply::isTrue(*answer, "success") &&
+        JsonRead::Reply::stringOr(*answer, "callerName") == kCurrentLocalCaller) {
         const std::string me = FBInfo::Instance() != nullptr ? FBInfo::Instance()->getId() : std::string();
         FriendDataContainer* friends = FriendDataContainer::Instance();
         engine::ValueVector ranked;
         int rank = 1;
-        if (const engine::ValueVector* rows = SocialRead::vectorAt(*answer, "PlayerArenaList")) {
+        if (const engine::ValueVector* rows = JsonRead::Reply::vectorAt(*answer, "PlayerArenaList")) {
             for (const engine::Value& row : *rows) {
-                const engine::ValueMap* map = SocialRead::asMap(row);
+                const engine::ValueMap* map = JsonRead::Reply::asMap(row);
                 if (map == nullptr)
                     continue;
-                const std::string id = SocialRead::stringOr(*map, "FBIdFromParse");
+                const std::string id = JsonRead::Reply::stringOr(*map, "FBIdFromParse");
                 engine::ValueMap status;
                 if (!me.empty() && id == me) {
                     status["TeamLeader"] = engine::Value(PetLeader::Instance()->getValueVector());
@@ -357,16 +357,16 @@ void ArenaManager::getPlayerArenaFriendOnlyWithSeasonProcessed(engine::Node*, co
 
 void ArenaManager::getPreviousBestSeasonRankProcessed(engine::Node*, const engine::Value& value) {
     std::lock_guard<std::mutex> lock(bestRankReplyMutex_);
-    const engine::ValueMap* answer = SocialRead::asMap(value);
+    const engine::ValueMap* answer = JsonRead::Reply::asMap(value);
     if (answer == nullptr)
         return;
-    if (SocialRead::isTrue(*answer, "success")) {
+    if (JsonRead::Reply::isTrue(*answer, "success")) {
         const std::shared_ptr<Arena> arena = Arena::Instance();
         arena->lastUpdatedSeason = arena->season;
-        const engine::ValueMap* best = SocialRead::mapAt(*answer, "BestSeason");
+        const engine::ValueMap* best = JsonRead::Reply::mapAt(*answer, "BestSeason");
         if (best != nullptr)
-            arena->tryUpdateBestSeason(SocialRead::intOr(*best, "BestSeasonRank"),
-                                       SocialRead::intOr(*best, "Season"));
+            arena->tryUpdateBestSeason(JsonRead::Reply::intOr(*best, "BestSeasonRank"),
+                                       JsonRead::Reply::intOr(*best, "Season"));
         else
             arena->saveJson();
         markFinished(kBestRankStep);

@@ -2,7 +2,6 @@
 
 #include "data/JsonRead.h"
 #include "social/Arena.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 #include "utils/GFJson.h"
 
@@ -10,22 +9,22 @@ namespace {
 
 void takeInt(const rapidjson::Value& json, const char* key, int& field) {
     int32_t v = 0;
-    if (SocialRead::getInt(json, key, v))
+    if (JsonRead::Reply::getInt(json, key, v))
         field = v;
 }
 
 void takeInt(const engine::ValueMap& map, const char* key, int& field) {
     int32_t v = 0;
-    if (SocialRead::getInt(engine::lookup(map, key), v))
+    if (JsonRead::Reply::getInt(engine::lookup(map, key), v))
         field = v;
 }
 
 void takeDouble(const engine::ValueMap& map, const char* key, double& field) {
-    SocialRead::getDouble(engine::lookup(map, key), field);
+    JsonRead::Reply::getDouble(engine::lookup(map, key), field);
 }
 
 void takeString(const engine::ValueMap& map, const char* key, std::string& field) {
-    field = SocialRead::stringOr(map, key, field);
+    field = JsonRead::Reply::stringOr(map, key, field);
 }
 
 }  // namespace
@@ -47,30 +46,30 @@ std::shared_ptr<ArenaRankData> ArenaRankData::Create(const engine::ValueMap& map
 }
 
 void ArenaRankData::clampFields() {
-    Floor = SocialRead::clampInt(Floor, 0, Arena::kMaxFloor);
+    Floor = JsonRead::Reply::clampInt(Floor, 0, Arena::kMaxFloor);
 }
 
 void ArenaRankData::setByJsonValue(const rapidjson::Value& json) {
     if (!json.IsObject())
         return;
-    SocialRead::getDouble(json, "TimeFrom", TimeFrom);
-    SocialRead::getDouble(json, "TimeTo", TimeTo);
+    JsonRead::Reply::getDouble(json, "TimeFrom", TimeFrom);
+    JsonRead::Reply::getDouble(json, "TimeTo", TimeTo);
     double seconds = 0;
-    if (SocialRead::getDouble(json, "updatedAt", seconds))
-        updatedAt = SocialRead::timeFromWholeSeconds(seconds);
+    if (JsonRead::Reply::getDouble(json, "updatedAt", seconds))
+        updatedAt = JsonRead::Reply::timeFromWholeSeconds(seconds);
     takeInt(json, "Floor", Floor);
-    SocialRead::getString(json, "FBIdFromParse", FBIdFromParse);
+    JsonRead::Reply::getString(json, "FBIdFromParse", FBIdFromParse);
     takeInt(json, "Score", Score);
     takeInt(json, "Season", Season);
     takeInt(json, "BestSeasonRank", BestSeasonRank);
     takeInt(json, "Rank", Rank);
     takeInt(json, "BestSeason", BestSeason);
     takeInt(json, "Conquered", Conquered);
-    SocialRead::getString(json, "FBName", FBName);
-    SocialRead::getString(json, "FBIDFromJson", FBIDFromJson);
+    JsonRead::Reply::getString(json, "FBName", FBName);
+    JsonRead::Reply::getString(json, "FBIDFromJson", FBIDFromJson);
     if (const rapidjson::Value* flurry = JsonRead::array(json, "Flurry")) {
         if (!flurry->Empty())
-            SocialRead::getString((*flurry)[0], "flurryId", flurryId);
+            JsonRead::Reply::getString((*flurry)[0], "flurryId", flurryId);
     }
     if (const rapidjson::Value* status = JsonRead::object(json, "PlayerStatus"))
         playerStatus = PlayerStatus::Create(*status);
@@ -81,8 +80,8 @@ void ArenaRankData::restoreFromValueMap(const engine::ValueMap& map) {
     takeDouble(map, "TimeFrom", TimeFrom);
     takeDouble(map, "TimeTo", TimeTo);
     double seconds = 0;
-    if (SocialRead::getDouble(engine::lookup(map, "updatedAt"), seconds))
-        updatedAt = SocialRead::timeFromWholeMillis(seconds);
+    if (JsonRead::Reply::getDouble(engine::lookup(map, "updatedAt"), seconds))
+        updatedAt = JsonRead::Reply::timeFromWholeMillis(seconds);
     takeInt(map, "Floor", Floor);
     takeString(map, "FBIdFromParse", FBIdFromParse);
     takeInt(map, "Score", Score);
@@ -93,12 +92,12 @@ void ArenaRankData::restoreFromValueMap(const engine::ValueMap& map) {
     takeInt(map, "Conquered", Conquered);
     takeString(map, "FBName", FBName);
     takeString(map, "FBIDFromJson", FBIDFromJson);
-    if (const engine::ValueVector* flurry = SocialRead::vectorAt(map, "Flurry")) {
-        const engine::ValueMap* first = flurry->empty() ? nullptr : SocialRead::asMap(flurry->front());
+    if (const engine::ValueVector* flurry = JsonRead::Reply::vectorAt(map, "Flurry")) {
+        const engine::ValueMap* first = flurry->empty() ? nullptr : JsonRead::Reply::asMap(flurry->front());
         if (first != nullptr)
             takeString(*first, "flurryId", flurryId);
     }
-    if (const engine::ValueMap* status = SocialRead::mapAt(map, "PlayerStatus"))
+    if (const engine::ValueMap* status = JsonRead::Reply::mapAt(map, "PlayerStatus"))
         playerStatus = PlayerStatus::Create(*status);
     clampFields();
 }
@@ -107,7 +106,7 @@ rapidjson::Value ArenaRankData::getJsonValue(rapidjson::Document::AllocatorType&
     rapidjson::Value json(rapidjson::kObjectType);
     json.AddMember("TimeFrom", TimeFrom, a);
     json.AddMember("TimeTo", TimeTo, a);
-    json.AddMember("updatedAt", SocialRead::secondsOf(updatedAt), a);
+    json.AddMember("updatedAt", JsonRead::Reply::secondsOf(updatedAt), a);
     json.AddMember("Floor", Floor, a);
     json.AddMember("FBIdFromParse", GFFileUtils::getJsonStringValue(FBIdFromParse, a), a);
     json.AddMember("Score", Score, a);

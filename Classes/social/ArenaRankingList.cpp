@@ -3,7 +3,6 @@
 #include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 
 std::shared_ptr<ArenaRankingList> ArenaRankingList::Create(const std::string& fileName) {
@@ -47,7 +46,7 @@ bool ArenaRankingList::saveJson() const {
 void ArenaRankingList::restoreFromValueVector(const engine::ValueVector& rows) {
     rows_->clear();
     for (const engine::Value& row : rows) {
-        if (const engine::ValueMap* map = SocialRead::asMap(row))
+        if (const engine::ValueMap* map = JsonRead::Reply::asMap(row))
             rows_->push_back(ArenaRankData::Create(*map));
     }
 }

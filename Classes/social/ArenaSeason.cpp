@@ -2,8 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 
 std::shared_ptr<ArenaSeason> ArenaSeason::Instance() {
@@ -13,9 +13,9 @@ std::shared_ptr<ArenaSeason> ArenaSeason::Instance() {
 }
 
 bool ArenaSeason::restoreFromValueMap(const engine::ValueMap& levelDesc) {
-    const engine::ValueVector* entry = SocialRead::vectorAt(levelDesc, "entry");
+    const engine::ValueVector* entry = JsonRead::Reply::vectorAt(levelDesc, "entry");
     const engine::ValueMap* desc =
-        entry != nullptr && !entry->empty() ? SocialRead::asMap(entry->front()) : nullptr;
+        entry != nullptr && !entry->empty() ? JsonRead::Reply::asMap(entry->front()) : nullptr;
     if (desc == nullptr) {
         engine::logLine("ArenaSeason::restoreFromValueMap() WARN: no season description; the season stays");
         return false;
@@ -24,18 +24,18 @@ bool ArenaSeason::restoreFromValueMap(const engine::ValueMap& levelDesc) {
         engine::logLine("ArenaSeason::restoreFromValueMap() season numbers out of range; refused");
         return false;
     }
-    dateFrom = std::make_shared<std::string>(SocialRead::stringOr(*desc, "dateFrom"));
-    dateTo = std::make_shared<std::string>(SocialRead::stringOr(*desc, "dateTo"));
-    season = SocialRead::intOr(*desc, "season");
-    timeFrom = SocialRead::doubleOr(*desc, "timeFrom");
-    timeTo = SocialRead::doubleOr(*desc, "timeTo");
+    dateFrom = std::make_shared<std::string>(JsonRead::Reply::stringOr(*desc, "dateFrom"));
+    dateTo = std::make_shared<std::string>(JsonRead::Reply::stringOr(*desc, "dateTo"));
+    season = JsonRead::Reply::intOr(*desc, "season");
+    timeFrom = JsonRead::Reply::doubleOr(*desc, "timeFrom");
+    timeTo = JsonRead::Reply::doubleOr(*desc, "timeTo");
     auto list = std::make_shared<std::vector<int>>();
-    if (const engine::ValueVector* given = SocialRead::vectorAt(*desc, "floors")) {
+    if (const engine::ValueVector* given = JsonRead::Reply::vectorAt(*desc, "floors")) {
         for (const engine::Value& element : *given) {
             if (list->size() == kMaxFloors)
                 break;
-            const engine::ValueMap* floor = SocialRead::asMap(element);
-            list->push_back(floor != nullptr ? SocialRead::intOr(*floor, "floorId") : 0);
+            const engine::ValueMap* floor = JsonRead::Reply::asMap(element);
+            list->push_back(floor != nullptr ? JsonRead::Reply::intOr(*floor, "floorId") : 0);
         }
     }
     floors = list;
@@ -48,7 +48,7 @@ bool ArenaSeason::numbersInRange(const engine::ValueMap& map) {
     constexpr double kLatestSeconds = 253402300799.0;
     const engine::Value& season = engine::lookup(map, "season");
     if (!season.isNull()) {
-        if (!SocialRead::isNumber(season) || season.asDouble() < 0 || season.asDouble() >= 2147483647.0)
+        if (!JsonRead::Reply::isNumber(season) || season.asDouble() < 0 || season.asDouble() >= 2147483647.0)
             return false;
     }
     double window[2] = {0, 0};
@@ -58,7 +58,7 @@ bool ArenaSeason::numbersInRange(const engine::ValueMap& map) {
         const engine::Value& time = engine::lookup(map, keys[i]);
         if (time.isNull())
             continue;
-        if (!SocialRead::isNumber(time) || time.asDouble() < 0 || time.asDouble() > kLatestSeconds)
+        if (!JsonRead::Reply::isNumber(time) || time.asDouble() < 0 || time.asDouble() > kLatestSeconds)
             return false;
         window[i] = time.asDouble();
         given[i] = true;

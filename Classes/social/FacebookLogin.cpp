@@ -2,6 +2,7 @@
 
 #include "RequestSent.h"
 #include "Settings.h"
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/bridge/JavaBridge.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/Node.h"
 #include "social/FBInfo.h"
 #include "social/ParseHelper.h"
-#include "social/SocialRead.h"
 
 namespace {
 
@@ -71,21 +71,22 @@ void FacebookLogin::onLogin(engine::Node* target, const std::string& group,
         engine::logLine("FacebookLogin::onLogin an answer after the login gave up is ignored");
         return;
     }
-    const engine::ValueMap* map = SocialRead::asMap(reply);
-    const std::string id = map != nullptr ? SocialRead::stringOr(*map, "fbId") : std::string();
-    if (map == nullptr || !SocialRead::isTrue(*map, "success") || id.empty()) {
+    const engine::ValueMap* map = JsonRead::Reply::asMap(reply);
+    const std::string id = map != nullptr ? JsonRead::Reply::stringOr(*map, "fbId") : std::string();
+    if (map == nullptr || !JsonRead::Reply::isTrue(*map, "success") || id.empty()) {
         engine::logLine("FacebookLogin::onLogin the login failed");
         attempt->finish(false);
         return;
     }
     if (FBInfo* fb = FBInfo::Instance()) {
-        fb->setFBInfo(id, SocialRead::stringOr(*map, "fbName"), SocialRead::stringOr(*map, "fbFirstName"),
-                      SocialRead::stringOr(*map, "fbEmail"),
-                      FBInfo::genderFromText(SocialRead::stringOr(*map, "fbGender")));
+        fb->setFBInfo(id, JsonRead::Reply::stringOr(*map, "fbName"),
+                      JsonRead::Reply::stringOr(*map, "fbFirstName"),
+                      JsonRead::Reply::stringOr(*map, "fbEmail"),
+                      FBInfo::genderFromText(JsonRead::Reply::stringOr(*map, "fbGender")));
     }
     // Saved with the flag, so a later reload of the settings keeps the identity.
     Settings::getInstance()->connectFB();
-    if (SocialRead::isTrue(*map, "isNew")) {
+    if (JsonRead::Reply::isTrue(*map, "isNew")) {
         sendConnectGiftOnce();
         attempt->finish(true);
         return;

@@ -6,7 +6,6 @@
 #include "data/PetMaster.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 
 namespace {
@@ -78,7 +77,7 @@ void FriendData::loadFromFriendPetLeaderJson() {
     if (!status_)
         status_ = PlayerStatus::Create();
     for (const auto& element : entry->GetArray())
-        SocialRead::getString(element, "FriendFacebookID", status_->UserID);
+        JsonRead::Reply::getString(element, "FriendFacebookID", status_->UserID);
     status_->TeamLeader = PetLeader::Create(*entry);
     const std::shared_ptr<PetMember> pet = status_->TeamLeader->GetLeader();
     if (pet && pet->isValid() && !isUsablePet(*pet)) {

@@ -7,7 +7,6 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 #include "utils/GFJson.h"
 
@@ -90,7 +89,7 @@ void FriendDataContainer::loadJson() {
     if (statuses != nullptr) {
         for (const rapidjson::Value& snapshot : statuses->GetArray()) {
             std::string id;
-            if (!SocialRead::getString(snapshot, "UserID", id) || id.empty())
+            if (!JsonRead::Reply::getString(snapshot, "UserID", id) || id.empty())
                 continue;
             if (container_->count(id) != 0)
                 continue;
@@ -98,7 +97,7 @@ void FriendDataContainer::loadJson() {
             record->setUp();
             if (names != nullptr) {
                 if (const rapidjson::Value* entry = JsonRead::object(*names, id.c_str()))
-                    record->setFirstName(SocialRead::stringOr(*entry, "first_name"));
+                    record->setFirstName(JsonRead::Reply::stringOr(*entry, "first_name"));
             }
             record->setPlayerStatus(PlayerStatus::Create(snapshot));
             container_->emplace(id, std::move(record));

@@ -7,7 +7,6 @@
 #include "social/FriendDataContainer.h"
 #include "social/MessageFactory.h"
 #include "social/MessageObject.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 
 namespace {
@@ -106,14 +105,14 @@ std::shared_ptr<MessageObject> Message::getMessageObject(Type type) {
 }
 
 std::shared_ptr<MessageObject> Message::getMessageObjectByJsonValue(const rapidjson::Value& json) {
-    auto payload = getMessageObject(getTypeByString(SocialRead::stringOr(json, "type")));
+    auto payload = getMessageObject(getTypeByString(JsonRead::Reply::stringOr(json, "type")));
     if (payload)
         payload->setByJsonValue(json);
     return payload;
 }
 
 std::shared_ptr<MessageObject> Message::getMessageObjectByValueMap(const engine::ValueMap& map) {
-    auto payload = getMessageObject(getTypeByString(SocialRead::stringOr(map, "type")));
+    auto payload = getMessageObject(getTypeByString(JsonRead::Reply::stringOr(map, "type")));
     if (payload)
         payload->restoreFromValueMap(map);
     return payload;
@@ -144,19 +143,21 @@ bool Message::setByJsonValue(const rapidjson::Value& json) {
     double created = 0;
     double updated = 0;
     const rapidjson::Value* payload = JsonRead::object(json, "messageObject");
-    if (!SocialRead::getString(json, "fromUserID", from) || payload == nullptr ||
-        !SocialRead::getString(json, "messageType", action) || !SocialRead::getString(json, "toUserID", to) ||
-        !SocialRead::getString(json, "objectId", id) || !SocialRead::getDouble(json, "createdAt", created) ||
-        !SocialRead::getDouble(json, "updatedAt", updated))
+    if (!JsonRead::Reply::getString(json, "fromUserID", from) || payload == nullptr ||
+        !JsonRead::Reply::getString(json, "messageType", action) ||
+        !JsonRead::Reply::getString(json, "toUserID", to) ||
+        !JsonRead::Reply::getString(json, "objectId", id) ||
+        !JsonRead::Reply::getDouble(json, "createdAt", created) ||
+        !JsonRead::Reply::getDouble(json, "updatedAt", updated))
         return false;
     fromUserID = std::move(from);
-    fromUsername = SocialRead::stringOr(json, "fromUsername");
+    fromUsername = JsonRead::Reply::stringOr(json, "fromUsername");
     messageObject = getMessageObjectByJsonValue(*payload);
     messageType = getActionTypeByString(action);
     toUserID = std::move(to);
     objectId = std::move(id);
-    createdAt = SocialRead::timeFromWholeSeconds(created);
-    updatedAt = SocialRead::timeFromWholeSeconds(updated);
+    createdAt = JsonRead::Reply::timeFromWholeSeconds(created);
+    updatedAt = JsonRead::Reply::timeFromWholeSeconds(updated);
     return true;
 }
 
@@ -174,8 +175,8 @@ rapidjson::Value Message::getJsonValue(rapidjson::Document::AllocatorType& a) co
     json.AddMember("messageType", jsonString(getStringByActionType(messageType), a), a);
     json.AddMember("toUserID", jsonString(toUserID, a), a);
     json.AddMember("objectId", jsonString(objectId, a), a);
-    json.AddMember("createdAt", SocialRead::secondsOf(createdAt), a);
-    json.AddMember("updatedAt", SocialRead::secondsOf(updatedAt), a);
+    json.AddMember("createdAt", JsonRead::Reply::secondsOf(createdAt), a);
+    json.AddMember("updatedAt", JsonRead::Reply::secondsOf(updatedAt), a);
     json.AddMember("messageTypeFull",
                    jsonString(getStringByActionType(messageType) + "_" + getStringByType(getType()), a), a);
     return json;
@@ -184,15 +185,15 @@ rapidjson::Value Message::getJsonValue(rapidjson::Document::AllocatorType& a) co
 // ---------------------------------------------------------------- engine values
 
 void Message::restoreFromValueMap(const engine::ValueMap& map) {
-    fromUserID = SocialRead::stringOr(map, "fromUserID");
-    fromUsername = SocialRead::stringOr(map, "fromUsername");
-    const engine::ValueMap* payload = SocialRead::mapAt(map, "messageObject");
+    fromUserID = JsonRead::Reply::stringOr(map, "fromUserID");
+    fromUsername = JsonRead::Reply::stringOr(map, "fromUsername");
+    const engine::ValueMap* payload = JsonRead::Reply::mapAt(map, "messageObject");
     messageObject = payload != nullptr ? getMessageObjectByValueMap(*payload) : nullptr;
-    messageType = getActionTypeByString(SocialRead::stringOr(map, "messageType"));
-    toUserID = SocialRead::stringOr(map, "toUserID");
-    objectId = SocialRead::stringOr(map, "objectId");
-    createdAt = SocialRead::timeFromWholeMillis(SocialRead::doubleOr(map, "createdAt"));
-    updatedAt = SocialRead::timeFromWholeMillis(SocialRead::doubleOr(map, "updatedAt"));
+    messageType = getActionTypeByString(JsonRead::Reply::stringOr(map, "messageType"));
+    toUserID = JsonRead::Reply::stringOr(map, "toUserID");
+    objectId = JsonRead::Reply::stringOr(map, "objectId");
+    createdAt = JsonRead::Reply::timeFromWholeMillis(JsonRead::Reply::doubleOr(map, "createdAt"));
+    updatedAt = JsonRead::Reply::timeFromWholeMillis(JsonRead::Reply::doubleOr(map, "updatedAt"));
 }
 
 engine::ValueMap Message::getValueMap() const {
@@ -204,8 +205,8 @@ engine::ValueMap Message::getValueMap() const {
     map["messageType"] = engine::Value(getStringByActionType(messageType));
     map["toUserID"] = engine::Value(toUserID);
     map["objectId"] = engine::Value(objectId);
-    map["createdAt"] = engine::Value(SocialRead::secondsOf(createdAt));
-    map["updatedAt"] = engine::Value(SocialRead::secondsOf(updatedAt));
+    map["createdAt"] = engine::Value(JsonRead::Reply::secondsOf(createdAt));
+    map["updatedAt"] = engine::Value(JsonRead::Reply::secondsOf(updatedAt));
     map["messageTypeFull"] =
         engine::Value(getStringByActionType(messageType) + "_" + getStringByType(getType()));
     return map;
@@ -214,7 +215,7 @@ engine::ValueMap Message::getValueMap() const {
 // ---------------------------------------------------------------- payloads
 
 void MessageObject::setByJsonValue(const rapidjson::Value& json) {
-    type = Message::getTypeByString(SocialRead::stringOr(json, "type"));
+    type = Message::getTypeByString(JsonRead::Reply::stringOr(json, "type"));
 }
 
 rapidjson::Value MessageObject::getJsonValue(rapidjson::Document::AllocatorType& a) const {
@@ -228,7 +229,7 @@ engine::ValueMap MessageObject::getValueMap() const {
 }
 
 void MessageObject::restoreFromValueMap(const engine::ValueMap& map) {
-    type = Message::getTypeByString(SocialRead::stringOr(map, "type"));
+    type = Message::getTypeByString(JsonRead::Reply::stringOr(map, "type"));
 }
 
 std::shared_ptr<MessageFriendPetBean> MessageFriendPetBean::Create(int amount, int friendPetLeaderID) {
@@ -240,8 +241,8 @@ std::shared_ptr<MessageFriendPetBean> MessageFriendPetBean::Create(int amount, i
 
 void MessageFriendPetBean::setByJsonValue(const rapidjson::Value& json) {
     MessageObject::setByJsonValue(json);
-    amount = SocialRead::intOr(json, "amount");
-    friendPetLeaderID = SocialRead::intOr(json, "friendPetLeaderID");
+    amount = JsonRead::Reply::intOr(json, "amount");
+    friendPetLeaderID = JsonRead::Reply::intOr(json, "friendPetLeaderID");
 }
 
 rapidjson::Value MessageFriendPetBean::getJsonValue(rapidjson::Document::AllocatorType& a) const {
@@ -260,8 +261,8 @@ engine::ValueMap MessageFriendPetBean::getValueMap() const {
 
 void MessageFriendPetBean::restoreFromValueMap(const engine::ValueMap& map) {
     MessageObject::restoreFromValueMap(map);
-    amount = SocialRead::intOr(map, "amount");
-    friendPetLeaderID = SocialRead::intOr(map, "friendPetLeaderID");
+    amount = JsonRead::Reply::intOr(map, "amount");
+    friendPetLeaderID = JsonRead::Reply::intOr(map, "friendPetLeaderID");
 }
 
 std::shared_ptr<MessageKey> MessageKey::Create(const std::string& area) {
@@ -272,7 +273,7 @@ std::shared_ptr<MessageKey> MessageKey::Create(const std::string& area) {
 
 void MessageKey::setByJsonValue(const rapidjson::Value& json) {
     MessageObject::setByJsonValue(json);
-    area = SocialRead::stringOr(json, "area");
+    area = JsonRead::Reply::stringOr(json, "area");
 }
 
 rapidjson::Value MessageKey::getJsonValue(rapidjson::Document::AllocatorType& a) const {
@@ -289,7 +290,7 @@ engine::ValueMap MessageKey::getValueMap() const {
 
 void MessageKey::restoreFromValueMap(const engine::ValueMap& map) {
     MessageObject::restoreFromValueMap(map);
-    area = SocialRead::stringOr(map, "area");
+    area = JsonRead::Reply::stringOr(map, "area");
 }
 
 std::string MessageKey::getZoneShortName() const {
@@ -302,7 +303,7 @@ std::string MessageKey::getZoneShortName() const {
 
 void MessageAmountObject::setByJsonValue(const rapidjson::Value& json) {
     MessageObject::setByJsonValue(json);
-    amount = SocialRead::intOr(json, "amount");
+    amount = JsonRead::Reply::intOr(json, "amount");
 }
 
 rapidjson::Value MessageAmountObject::getJsonValue(rapidjson::Document::AllocatorType& a) const {
@@ -319,7 +320,7 @@ engine::ValueMap MessageAmountObject::getValueMap() const {
 
 void MessageAmountObject::restoreFromValueMap(const engine::ValueMap& map) {
     MessageObject::restoreFromValueMap(map);
-    amount = SocialRead::intOr(map, "amount");
+    amount = JsonRead::Reply::intOr(map, "amount");
 }
 
 std::shared_ptr<MessageFacebookConnectGift> MessageFacebookConnectGift::Create(int amount) {

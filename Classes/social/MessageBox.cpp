@@ -4,6 +4,7 @@
 
 #include "PlayerInfo.h"
 #include "Settings.h"
+#include "data/JsonRead.h"
 #include "data/LevelZoneContainer.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
@@ -16,7 +17,6 @@
 #include "social/MessageObject.h"
 #include "social/MessageSendBox.h"
 #include "social/MessageTrash.h"
-#include "social/SocialRead.h"
 #include "utils/QMtm.h"
 #include "utils/TrackingManager.h"
 
@@ -111,19 +111,19 @@ void MessageBox::fetchedMessageFromParse(engine::Node*, const engine::Value& val
         engine::logLine("MessageBox::fetchedMessageFromParse() not logged in; the answer is ignored");
         return;
     }
-    const engine::ValueMap* answer = SocialRead::asMap(value);
-    if (answer == nullptr || !SocialRead::isTrue(*answer, "success")) {
+    const engine::ValueMap* answer = JsonRead::Reply::asMap(value);
+    if (answer == nullptr || !JsonRead::Reply::isTrue(*answer, "success")) {
         engine::logLine("MessageBox::fetchedMessageFromParse() the download failed; the inbox stays");
         endDownload(false);
         return;
     }
     clearCntainer();
-    if (const engine::ValueVector* list = SocialRead::vectorAt(*answer, "MessageList")) {
+    if (const engine::ValueVector* list = JsonRead::Reply::vectorAt(*answer, "MessageList")) {
         size_t read = 0;
         for (const engine::Value& item : *list) {
             if (read++ == 32767)
                 break;
-            if (const engine::ValueMap* map = SocialRead::asMap(item))
+            if (const engine::ValueMap* map = JsonRead::Reply::asMap(item))
                 saveMessage(Message::Create(*map), false);
         }
     }

@@ -6,7 +6,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "social/MessageObject.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 
 namespace {
@@ -111,7 +110,7 @@ void MessageContainer::restoreFromValueVector(const engine::ValueVector& vector)
     for (const engine::Value& value : vector) {
         if (read++ == kMaxMessages)
             break;
-        if (const engine::ValueMap* map = SocialRead::asMap(value))
+        if (const engine::ValueMap* map = JsonRead::Reply::asMap(value))
             saveMessage(Message::Create(*map), false);
     }
 }

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <new>
 
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
-#include "social/SocialRead.h"
 
 namespace {
 MessageSendBox* gInstance = nullptr;
@@ -80,8 +80,8 @@ void MessageSendBox::afterMessageSent(engine::Node*, const engine::Value& value)
             return;
         }
         const std::vector<std::shared_ptr<Message>>& sent = *taken;
-        const engine::ValueMap* answer = SocialRead::asMap(value);
-        if (answer == nullptr || !SocialRead::isTrue(*answer, "success")) {
+        const engine::ValueMap* answer = JsonRead::Reply::asMap(value);
+        if (answer == nullptr || !JsonRead::Reply::isTrue(*answer, "success")) {
             engine::logLine(
                 "MessageSendBox::afterMessageSent() not sent; the messages stay for the next send");
             return;

@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
-#include "social/SocialRead.h"
 
 namespace {
 MessageTrash* gInstance = nullptr;
@@ -73,8 +73,8 @@ void MessageTrash::afterMessageTrashDumped(engine::Node*, const engine::Value& v
             return;
         }
         const std::vector<std::string>& ids = *taken;
-        const engine::ValueMap* answer = SocialRead::asMap(value);
-        if (answer != nullptr && SocialRead::isTrue(*answer, "success")) {
+        const engine::ValueMap* answer = JsonRead::Reply::asMap(value);
+        if (answer != nullptr && JsonRead::Reply::isTrue(*answer, "success")) {
             for (const std::string& id : ids)
                 container_->erase(id);
             saveJson();

@@ -5,6 +5,7 @@
 #include "PlayerInfo.h"
 #include "Settings.h"
 #include "data/ItemOrPetDropInfo.h"
+#include "data/JsonRead.h"
 #include "data/LevelZoneContainer.h"
 #include "data/PetBox.h"
 #include "data/PetDex.h"
@@ -17,7 +18,6 @@
 #include "shop/MonthlyStamp.h"
 #include "social/Arena.h"
 #include "social/FBInfo.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 #include "utils/TrackingManager.h"
 
@@ -130,7 +130,7 @@ const engine::ValueVector* listOfMaps(const engine::ValueMap& answer, const char
     const engine::Value& value = engine::lookup(answer, key);
     if (value.isNull())
         return nullptr;
-    const engine::ValueVector* list = SocialRead::vectorAt(answer, key);
+    const engine::ValueVector* list = JsonRead::Reply::vectorAt(answer, key);
     bool usable = list != nullptr && !list->empty();
     if (usable) {
         for (const engine::Value& element : *list)
@@ -241,7 +241,7 @@ void ParseHelper::saveArenaProgress() {
 
 void ParseHelper::restoreProgress(const engine::Value& answer) {
     std::lock_guard<std::mutex> lock(_mutexSaveLoadParse);
-    const engine::ValueMap* map = SocialRead::asMap(answer);
+    const engine::ValueMap* map = JsonRead::Reply::asMap(answer);
     if (map == nullptr) {
         engine::logLine("ParseHelper::restoreProgress() the answer is no map; nothing is restored");
         return;
@@ -255,7 +255,7 @@ void ParseHelper::restoreProgress(const engine::Value& answer) {
         Settings::getInstance()->restoreFromValueVector(*settings);
     if (const engine::ValueVector* leader = listOfMaps(*map, "TeamLeader")) {
         const engine::ValueMap& record = leader->front().asValueMap();
-        if (SocialRead::mapAt(record, "PetMember") != nullptr)
+        if (JsonRead::Reply::mapAt(record, "PetMember") != nullptr)
             PetLeader::Instance()->restoreFromValueVector(*leader);
         else
             engine::logLine("ParseHelper::restoreProgress() WARN: TeamLeader holds no pet; it is skipped");

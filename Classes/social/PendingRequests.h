@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "engine/base/Value.h"
-#include "social/SocialRead.h"
 
 // The requests of one mail box still waiting for their answers. Each request carries a "RequestId" that
 // the Java side returns in its answer, so an answer settles only its own request and a retried copy of
@@ -28,7 +28,7 @@ public:
     // The payload of the request the answer belongs to, no longer waiting; empty for a repeat or an
     // answer nobody waits for.
     std::optional<Payload> take(const engine::Value& answer) {
-        const engine::ValueMap* map = SocialRead::asMap(answer);
+        const engine::ValueMap* map = JsonRead::Reply::asMap(answer);
         const engine::Value& id = map != nullptr ? engine::lookup(*map, kKey) : engine::Value::Null;
         auto it = waiting_.begin();
         if (id.getType() == engine::Value::Type::STRING) {

@@ -1,6 +1,6 @@
 #include "social/PlayerData.h"
 
-#include "social/SocialRead.h"
+#include "data/JsonRead.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::shared_ptr<PlayerData> PlayerData::Create() {
 
 std::shared_ptr<PlayerData> PlayerData::Create(const engine::Value& value) {
     auto data = Create();
-    if (const engine::ValueMap* map = SocialRead::asMap(value))
+    if (const engine::ValueMap* map = JsonRead::Reply::asMap(value))
         data->restoreFromValueMap(*map);
     return data;
 }
@@ -35,12 +35,12 @@ std::shared_ptr<PlayerData> PlayerData::Create(const rapidjson::Value& players) 
 
 void PlayerData::restoreFromValueMap(const engine::ValueMap& map) {
     for (const Key& key : kKeys)
-        this->*key.field = SocialRead::intOr(map, key.name, 0);
+        this->*key.field = JsonRead::Reply::intOr(map, key.name, 0);
 }
 
 void PlayerData::loadByJsonValue(const rapidjson::Value& record) {
     for (const Key& key : kKeys)
-        SocialRead::getInt(record, key.name, this->*key.field);
+        JsonRead::Reply::getInt(record, key.name, this->*key.field);
 }
 
 engine::ValueVector PlayerData::getValueVector() const {

@@ -2,7 +2,6 @@
 
 #include "data/JsonRead.h"
 #include "data/PetMaster.h"
-#include "social/SocialRead.h"
 #include "utils/GFFileUtils.h"
 
 std::shared_ptr<PlayerStatus> PlayerStatus::Create() {
@@ -39,7 +38,7 @@ bool PlayerStatus::setUp() {
 void PlayerStatus::restoreFromJsonValue(const rapidjson::Value& json) {
     if (!json.IsObject())
         return;
-    SocialRead::getString(json, "UserID", UserID);
+    JsonRead::Reply::getString(json, "UserID", UserID);
     if (const rapidjson::Value* player = JsonRead::array(json, "Player"))
         Player = PlayerData::Create(*player);
     if (const rapidjson::Value* team = JsonRead::array(json, "Team"))
@@ -53,19 +52,19 @@ void PlayerStatus::restoreFromJsonValue(const rapidjson::Value& json) {
             ArenaProgress->restoreFromJsonValue((*arena)[0]);
     }
     double seconds = 0;
-    if (SocialRead::getDouble(json, "updatedAt", seconds))
-        updatedAt = SocialRead::timeFromWholeSeconds(seconds);
+    if (JsonRead::Reply::getDouble(json, "updatedAt", seconds))
+        updatedAt = JsonRead::Reply::timeFromWholeSeconds(seconds);
 }
 
 void PlayerStatus::restoreFromValueMap(const engine::ValueMap& map) {
-    UserID = SocialRead::stringOr(map, "UserID", UserID);
-    if (const engine::ValueVector* player = SocialRead::vectorAt(map, "Player")) {
+    UserID = JsonRead::Reply::stringOr(map, "UserID", UserID);
+    if (const engine::ValueVector* player = JsonRead::Reply::vectorAt(map, "Player")) {
         if (!player->empty())
             Player = PlayerData::Create(player->front());
     }
-    if (const engine::ValueVector* team = SocialRead::vectorAt(map, "Team"))
+    if (const engine::ValueVector* team = JsonRead::Reply::vectorAt(map, "Team"))
         Team = PetMaster::Instance()->getPetMemberVectorPtr(*team);
-    const engine::ValueVector* leader = SocialRead::vectorAt(map, "TeamLeader");
+    const engine::ValueVector* leader = JsonRead::Reply::vectorAt(map, "TeamLeader");
     TeamLeader = leader != nullptr ? PetLeader::Create(*leader) : PetLeader::Create();
     const engine::Value& scores = engine::lookup(map, "ScoreOnlyProgress");
     if (!scores.isNull())
@@ -74,8 +73,8 @@ void PlayerStatus::restoreFromValueMap(const engine::ValueMap& map) {
     if (arena.getType() == engine::Value::Type::VECTOR)
         ArenaProgress = Arena::Create(arena);
     double seconds = 0;
-    if (SocialRead::getDouble(engine::lookup(map, "updatedAt"), seconds))
-        updatedAt = SocialRead::timeFromWholeMillis(seconds);
+    if (JsonRead::Reply::getDouble(engine::lookup(map, "updatedAt"), seconds))
+        updatedAt = JsonRead::Reply::timeFromWholeMillis(seconds);
 }
 
 rapidjson::Value PlayerStatus::getJsonValue(rapidjson::Document::AllocatorType& allocator) const {

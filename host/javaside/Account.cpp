@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "javaside/StateFile.h"
-#include "social/SocialRead.h"
 
 namespace javaside {
 
 Account::Account(std::string file) : file_(std::move(file)) {
-    loggedIn_ = SocialRead::isTrue(readStateFile(file_).asValueMap(), "loggedIn");
+    loggedIn_ = JsonRead::Reply::isTrue(readStateFile(file_).asValueMap(), "loggedIn");
 }
 
 const Identity& Account::sampleIdentity() {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "engine/base/Json.h"
 #include "javaside/StateFile.h"
-#include "social/SocialRead.h"
 
 namespace javaside {
 
@@ -29,7 +29,7 @@ std::string ActivityLog::eventText(const engine::Value& params) {
     const engine::ValueMap& map = params.asValueMap();
     engine::ValueMap shown = mapOf(map, "eventParams");
     shown.erase("FlurryId");
-    return SocialRead::stringOr(map, "eventName") + " " + engine::json::toText(engine::Value(shown));
+    return JsonRead::Reply::stringOr(map, "eventName") + " " + engine::json::toText(engine::Value(shown));
 }
 
 }  // namespace javaside

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "javaside/StateFile.h"
-#include "social/SocialRead.h"
 
 namespace javaside {
 
@@ -104,7 +104,7 @@ bool Cloud::takeOnce(const std::string& userId, const std::string& flag) {
         return false;
     engine::Value all = players();
     engine::ValueMap& flags = all.asValueMap()[userId].asValueMap()["once"].asValueMap();
-    if (SocialRead::isTrue(flags, flag))
+    if (JsonRead::Reply::isTrue(flags, flag))
         return false;
     flags[flag] = engine::Value(true);
     writeStateFile(folder_ + kPlayersFile, all);

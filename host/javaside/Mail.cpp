@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "javaside/StateFile.h"
-#include "social/SocialRead.h"
 
 namespace javaside {
 
@@ -35,11 +35,11 @@ std::string Mail::post(const std::string& from, const std::string& fromName, con
                        const engine::ValueMap& object, const std::string& action, double now) {
     Value all = table();
     ValueMap& map = all.asValueMap();
-    const int next = std::max(1, SocialRead::intOr(map, "next", 1));
+    const int next = std::max(1, JsonRead::Reply::intOr(map, "next", 1));
     const std::string id = "msg" + std::to_string(next);
     map["next"] = Value(next + 1);
     const double at = stamp(now);
-    const std::string type = SocialRead::stringOr(object, "type");
+    const std::string type = JsonRead::Reply::stringOr(object, "type");
     ValueMap message{{"fromUserID", Value(from)},
                      {"fromUsername", Value(fromName)},
                      {"messageObject", Value(object)},
@@ -59,12 +59,12 @@ engine::ValueVector Mail::inbox(const std::string& userId) const {
     const Value all = table();
     for (const Value& stored : listOf(all.asValueMap(), "messages")) {
         const ValueMap& m = stored.asValueMap();
-        if (userId.empty() || SocialRead::stringOr(m, "toUserID") != userId)
+        if (userId.empty() || JsonRead::Reply::stringOr(m, "toUserID") != userId)
             continue;
         // Rebuilt with the declared types: the file gives whole times back as integers.
         ValueMap message = m;
-        message["createdAt"] = Value(SocialRead::doubleOr(m, "createdAt"));
-        message["updatedAt"] = Value(SocialRead::doubleOr(m, "updatedAt"));
+        message["createdAt"] = Value(JsonRead::Reply::doubleOr(m, "createdAt"));
+        message["updatedAt"] = Value(JsonRead::Reply::doubleOr(m, "updatedAt"));
         out.emplace_back(std::move(message));
     }
     return out;
@@ -77,9 +77,9 @@ size_t Mail::remove(const std::string& userId, const std::vector<std::string>& o
     messages.erase(std::remove_if(messages.begin(), messages.end(),
                                   [&](const Value& v) {
                                       const ValueMap& m = v.asValueMap();
-                                      return SocialRead::stringOr(m, "toUserID") == userId &&
+                                      return JsonRead::Reply::stringOr(m, "toUserID") == userId &&
                                              std::find(objectIds.begin(), objectIds.end(),
-                                                       SocialRead::stringOr(m, "objectId")) !=
+                                                       JsonRead::Reply::stringOr(m, "objectId")) !=
                                                  objectIds.end();
                                   }),
                    messages.end());

@@ -7,11 +7,11 @@
 #include <ctime>
 #include <utility>
 
+#include "data/JsonRead.h"
 #include "javaside/Account.h"
 #include "javaside/Cloud.h"
 #include "javaside/SampleFriends.h"
 #include "javaside/StateFile.h"
-#include "social/SocialRead.h"
 
 namespace javaside {
 
@@ -53,11 +53,11 @@ ValueMap row(const std::string& id, const std::string& name, int season, int flo
 bool ranksBefore(const Value& a, const Value& b) {
     const ValueMap& x = a.asValueMap();
     const ValueMap& y = b.asValueMap();
-    if (SocialRead::intOr(x, "Floor") != SocialRead::intOr(y, "Floor"))
-        return SocialRead::intOr(x, "Floor") > SocialRead::intOr(y, "Floor");
-    if (SocialRead::intOr(x, "Score") != SocialRead::intOr(y, "Score"))
-        return SocialRead::intOr(x, "Score") > SocialRead::intOr(y, "Score");
-    return SocialRead::stringOr(x, "FBIdFromParse") < SocialRead::stringOr(y, "FBIdFromParse");
+    if (JsonRead::Reply::intOr(x, "Floor") != JsonRead::Reply::intOr(y, "Floor"))
+        return JsonRead::Reply::intOr(x, "Floor") > JsonRead::Reply::intOr(y, "Floor");
+    if (JsonRead::Reply::intOr(x, "Score") != JsonRead::Reply::intOr(y, "Score"))
+        return JsonRead::Reply::intOr(x, "Score") > JsonRead::Reply::intOr(y, "Score");
+    return JsonRead::Reply::stringOr(x, "FBIdFromParse") < JsonRead::Reply::stringOr(y, "FBIdFromParse");
 }
 
 }  // namespace
@@ -105,21 +105,22 @@ engine::ValueMap Seasons::playerRow(const std::string& userId, int season, doubl
     const ValueMap& save = upload.asValueMap();
     const Identity& sample = Account::sampleIdentity();
     const std::string name =
-        SocialRead::stringOr(stored, "FBName", userId == sample.id ? sample.firstName : "Player");
+        JsonRead::Reply::stringOr(stored, "FBName", userId == sample.id ? sample.firstName : "Player");
     if (!stored.empty()) {
-        ValueMap r =
-            row(userId, name, season, SocialRead::intOr(stored, "Floor"), SocialRead::intOr(stored, "Score"),
-                SocialRead::intOr(stored, "Conquered"), SocialRead::doubleOr(stored, "updatedAt", now));
-        r["BestSeason"] = Value(SocialRead::intOr(stored, "BestSeason"));
-        r["BestSeasonRank"] = Value(SocialRead::intOr(stored, "BestSeasonRank"));
+        ValueMap r = row(userId, name, season, JsonRead::Reply::intOr(stored, "Floor"),
+                         JsonRead::Reply::intOr(stored, "Score"), JsonRead::Reply::intOr(stored, "Conquered"),
+                         JsonRead::Reply::doubleOr(stored, "updatedAt", now));
+        r["BestSeason"] = Value(JsonRead::Reply::intOr(stored, "BestSeason"));
+        r["BestSeasonRank"] = Value(JsonRead::Reply::intOr(stored, "BestSeasonRank"));
         return r;
     }
     // Not played in the season yet: the upload's arena progress when it is of this season, else 0.
     const ValueVector& arena = listOf(save, "Arena");
     const ValueMap& progress = arena.empty() ? ValueMap() : arena.front().asValueMap();
-    if (SocialRead::intOr(progress, "season") == season)
-        return row(userId, name, season, SocialRead::intOr(progress, "floor"),
-                   SocialRead::intOr(progress, "score"), SocialRead::intOr(progress, "conquered"), now);
+    if (JsonRead::Reply::intOr(progress, "season") == season)
+        return row(userId, name, season, JsonRead::Reply::intOr(progress, "floor"),
+                   JsonRead::Reply::intOr(progress, "score"), JsonRead::Reply::intOr(progress, "conquered"),
+                   now);
     return row(userId, name, season, 0, 0, 0, now);
 }
 
@@ -165,7 +166,7 @@ engine::ValueVector Seasons::statuses(const engine::ValueVector& ranked, double 
     ValueVector out;
     const int season = seasonAt(now);
     for (const Value& r : ranked) {
-        const std::string id = SocialRead::stringOr(r.asValueMap(), "FBIdFromParse");
+        const std::string id = JsonRead::Reply::stringOr(r.asValueMap(), "FBIdFromParse");
         if (const SampleFriend* f = findSampleFriend(id)) {
             ValueMap snapshot = sampleSnapshot(*f, season, seasonStart(season), seasonEnd(season), now);
             out.emplace_back(ValueMap{{"UserID", Value(id)},
@@ -196,7 +197,7 @@ engine::ValueMap Seasons::bestSeason(const std::string& userId, double now) cons
             continue;
         const ValueVector ranked = rows(season, {}, userId, now);
         for (size_t i = 0; i < ranked.size(); ++i) {
-            if (SocialRead::stringOr(ranked[i].asValueMap(), "FBIdFromParse") != userId)
+            if (JsonRead::Reply::stringOr(ranked[i].asValueMap(), "FBIdFromParse") != userId)
                 continue;
             const int rank = static_cast<int>(i) + 1;
             if (bestRank == 0 || rank < bestRank) {
@@ -209,17 +210,17 @@ engine::ValueMap Seasons::bestSeason(const std::string& userId, double now) cons
 }
 
 void Seasons::saveProgress(const std::string& userId, const engine::ValueMap& progress, double now) {
-    const int season = SocialRead::intOr(progress, "Season");
+    const int season = JsonRead::Reply::intOr(progress, "Season");
     if (!isPlainId(userId) || season < 1 || season > seasonAt(now))
         return;
     Value all = table();
     ValueMap& stored = all.asValueMap()[std::to_string(season)].asValueMap()[userId].asValueMap();
-    stored["FBName"] = Value(SocialRead::stringOr(progress, "FBName"));
-    stored["Floor"] = Value(std::max(0, SocialRead::intOr(progress, "Floor")));
-    stored["Score"] = Value(std::max(0, SocialRead::intOr(progress, "Score")));
-    stored["Conquered"] = Value(std::max(0, SocialRead::intOr(progress, "Conquered")));
-    stored["BestSeason"] = Value(std::max(0, SocialRead::intOr(progress, "BestSeason")));
-    stored["BestSeasonRank"] = Value(std::max(0, SocialRead::intOr(progress, "BestSeasonRank")));
+    stored["FBName"] = Value(JsonRead::Reply::stringOr(progress, "FBName"));
+    stored["Floor"] = Value(std::max(0, JsonRead::Reply::intOr(progress, "Floor")));
+    stored["Score"] = Value(std::max(0, JsonRead::Reply::intOr(progress, "Score")));
+    stored["Conquered"] = Value(std::max(0, JsonRead::Reply::intOr(progress, "Conquered")));
+    stored["BestSeason"] = Value(std::max(0, JsonRead::Reply::intOr(progress, "BestSeason")));
+    stored["BestSeasonRank"] = Value(std::max(0, JsonRead::Reply::intOr(progress, "BestSeasonRank")));
     stored["updatedAt"] = Value(now);
     writeStateFile(file_, all);
 }

@@ -16,7 +16,7 @@ bool writeStateFile(const std::string& path, const engine::Value& value);
 bool copyStateFile(const std::string& from, const std::string& to);
 
 // The member when it is a map or a vector, else an empty one. (Typed reads of single members are
-// the game's own, in social/SocialRead.h.)
+// the game's own, in data/JsonRead.h.)
 const engine::ValueMap& mapOf(const engine::ValueMap& map, const std::string& key);
 const engine::ValueVector& listOf(const engine::ValueMap& map, const std::string& key);
 

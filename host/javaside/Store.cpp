@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "BuildSettings.h"
+#include "data/JsonRead.h"
 #include "engine/base/Log.h"
 #include "javaside/StateFile.h"
-#include "social/SocialRead.h"
 
 namespace javaside {
 
@@ -58,7 +58,7 @@ engine::ValueMap Store::purchase(const std::string& productId, double now) {
         all = Value(ValueMap{});
     engine::ValueMap& state = all.asValueMap();
     // Order ids are unique across phones, as a store's are: a part drawn once per phone, then a count.
-    std::string phone = SocialRead::stringOr(state, "phone");
+    std::string phone = JsonRead::Reply::stringOr(state, "phone");
     if (phone.empty()) {
         std::random_device device;
         char drawn[32];
