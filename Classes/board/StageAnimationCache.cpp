@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "ui/QMAnimationFactory.h"
 #include "utils/PetUtils.h"
 
 using engine::Animation;
@@ -20,46 +21,11 @@ std::unique_ptr<StageAnimationCache>& instance() {
     return cache;
 }
 
-// Our own reading of a frame-name format, so that names built from data never reach printf.
-std::string frameName(const std::string& format, int number) {
-    std::string out;
-    bool used = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool zeroPad = j < format.size() && format[j] == '0';
-        if (zeroPad)
-            ++j;
-        size_t width = 0;
-        while (j < format.size() && format[j] >= '0' && format[j] <= '9')
-            width = width * 10 + static_cast<size_t>(format[j++] - '0');
-        if (used || j >= format.size() || format[j] != 'd') {
-            out += format[i];
-            continue;
-        }
-        std::string digits = std::to_string(number);
-        if (digits.size() < width)
-            digits.insert(0, width - digits.size(), zeroPad ? '0' : ' ');
-        out += digits;
-        used = true;
-        i = j;
-    }
-    return out;
-}
-
 RefPtr<Animation> buildAnimation(const std::string& format, int first, int last, int stepBy) {
     engine::Vector<engine::SpriteFrame*> frames;
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (int n = first; stepBy > 0 ? n <= last : n >= last; n += stepBy) {
-        if (engine::SpriteFrame* frame = cache->findSpriteFrame(frameName(format, n)))
+        if (engine::SpriteFrame* frame = cache->findSpriteFrame(QMAnimationFactory::frameName(format, n)))
             frames.pushBack(frame);
     }
     return RefPtr<Animation>(Animation::createWithSpriteFrames(frames, StageAnimationCache::kFrameDelay));
