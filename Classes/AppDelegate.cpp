@@ -66,6 +66,27 @@ void AppDelegate::initGLContextAttrs() {
     engine::GLView::setGLContextAttrs(attrs);
 }
 
+std::vector<std::string> AppDelegate::searchPaths(bool large, const std::string& writablePath) {
+    // The duplicates at the end belong to the list.
+    return {"Particles",
+            "Particles/petplist",
+            "Particles/pettraits",
+            "Particles/stageplist",
+            large ? "hd" : "sd",
+            "sound/sfx",
+            "sound/music",
+            writablePath,
+            "databases",
+            "FontsTT",
+            "BlastsJSON",
+            "BlastsJSONEnemy",
+            "Particles",
+            "Particles/petplist",
+            "Particles/5inrow",
+            "Particles/gems",
+            "Particles/startscreen"};
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     engine::GLView* view = director->getOpenGLView();
@@ -76,8 +97,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60.0);
 
     const engine::Size frame = view->getFrameSize();
-    std::vector<std::string> paths{"Particles", "Particles/petplist", "Particles/pettraits",
-                                   "Particles/stageplist"};
 
     // Only a screen relatively wider than the design keeps the design height.
     const bool wider = frame.width / frame.height > kDesignSize.width / kDesignSize.height;
@@ -87,18 +106,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     const bool large = frame.width > kSmallResourceSize.width;
     const engine::Size resource = large ? kLargeResourceSize : kSmallResourceSize;
-    paths.emplace_back(large ? "hd" : "sd");
     director->setContentScaleFactor(
         std::min(resource.width / kDesignSize.width, resource.height / kDesignSize.height));
 
     CSB_GF::initResolution(resource, kDesignSize);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    // The duplicates at the end belong to the list.
-    paths.insert(paths.end(), {"sound/sfx", "sound/music", files->getWritablePath(), "databases", "FontsTT",
-                               "BlastsJSON", "BlastsJSONEnemy", "Particles", "Particles/petplist",
-                               "Particles/5inrow", "Particles/gems", "Particles/startscreen"});
-    files->setSearchPaths(paths);
+    files->setSearchPaths(searchPaths(large, files->getWritablePath()));
 
     engine::log("Dir Path: %s", GFFileUtils::getInstance()->getDirPath().c_str());
     engine::log("FS Path: %s", GFFileUtils::getInstance()->getFSPath().c_str());

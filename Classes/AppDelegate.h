@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/base/Geometry.h"
 #include "engine/platform/Application.h"
 
@@ -25,6 +28,8 @@ public:
     static AppDelegate* getInstance();
 
     static void initGLContextAttrs();
+    // The asset search paths launch sets, for the "hd" (large) or "sd" folder.
+    static std::vector<std::string> searchPaths(bool large, const std::string& writablePath);
 
     // Launch: always true.
     bool applicationDidFinishLaunching() override;

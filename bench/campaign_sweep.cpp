@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
 #include "StageTerminal.h"
 #include "data/StageInfoContainer.h"
 #include "engine/base/Clock.h"
@@ -56,16 +57,6 @@ struct Options {
     float settleSeconds = 300;
 };
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, ',');) {
-        if (!part.empty())
-            parts.push_back(part);
-    }
-    return parts;
-}
-
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -83,12 +74,12 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--first-seed" && hasValue) {
             o.firstSeed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--stages" && hasValue) {
-            o.stages = split(argv[++i]);
+            o.stages = benchtools::splitList(argv[++i]);
         } else if (arg == "--jobs" && hasValue) {
             o.jobs = std::atoi(argv[++i]);
         } else if (arg == "--profiles" && hasValue) {
             o.profiles.clear();
-            for (const std::string& name : split(argv[++i])) {
+            for (const std::string& name : benchtools::splitList(argv[++i])) {
                 gftest::PlayerProfile p;
                 if (!gftest::parseProfileName(name, p)) {
                     std::fprintf(stderr, "unknown profile \"%s\"\n", name.c_str());
@@ -308,15 +299,7 @@ int main(int argc, char** argv) {
             if (child == 0) {
                 close(fds[0]);
                 quiet(o.trace);
-                const std::string text = runJob(jobs[next], o);
-                size_t done = 0;
-                while (done < text.size()) {
-                    const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-                    if (n <= 0)
-                        _exit(1);
-                    done += static_cast<size_t>(n);
-                }
-                _exit(0);
+                _exit(benchtools::writeAll(fds[1], runJob(jobs[next], o)) ? 0 : 1);
             }
             close(fds[1]);
             running[child] = {jobs[next], fds[0], {}};

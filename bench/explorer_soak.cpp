@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
 #include "game/explorer/Explorer.h"
 
 namespace {
@@ -37,16 +38,6 @@ struct Options {
     std::string reports = "explorer-reports";  // a report file per run that found something
 };
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, ',');) {
-        if (!part.empty())
-            parts.push_back(part);
-    }
-    return parts;
-}
-
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -58,7 +49,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (arg == "--minutes" && hasValue)
             o.minutes = std::atof(argv[++i]);
         else if (arg == "--profiles" && hasValue)
-            o.profiles = split(argv[++i]);
+            o.profiles = benchtools::splitList(argv[++i]);
         else if (arg == "--share" && hasValue)
             o.share = std::atof(argv[++i]);
         else if (arg == "--jobs" && hasValue)

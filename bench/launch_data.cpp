@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "BenchTools.h"
 #include "PreparationIo.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -56,15 +57,7 @@ std::string inChild(F&& f) {
         engine::setLogSink([](std::string_view) {});
         std::ostringstream out;
         f(out);
-        const std::string text = out.str();
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n <= 0)
-                _exit(1);
-            done += static_cast<size_t>(n);
-        }
-        _exit(0);
+        _exit(benchtools::writeAll(fds[1], out.str()) ? 0 : 1);
     }
     close(fds[1]);
     std::string text;

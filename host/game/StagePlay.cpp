@@ -17,31 +17,14 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Scene.h"
-#include "stage/StageScreen.h"
 #include "engine/testing/RandomDevices.h"
+#include "stage/StageScreen.h"
 #include "ui/CSB_GF.h"
 
 namespace gftest {
 
 std::vector<std::string> launchSearchPaths(const std::string& writablePath) {
-    // As launch lists them for a large screen, duplicates included.
-    return {"Particles",
-            "Particles/petplist",
-            "Particles/pettraits",
-            "Particles/stageplist",
-            "hd",
-            "sound/sfx",
-            "sound/music",
-            writablePath,
-            "databases",
-            "FontsTT",
-            "BlastsJSON",
-            "BlastsJSONEnemy",
-            "Particles",
-            "Particles/petplist",
-            "Particles/5inrow",
-            "Particles/gems",
-            "Particles/startscreen"};
+    return AppDelegate::searchPaths(true, writablePath);
 }
 
 void prepareCampaignAssets(const std::string& assetsDir) {
