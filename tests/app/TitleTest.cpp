@@ -307,7 +307,6 @@ TEST_P(TitleLostAnswerTest, GivesTheTitleBackAfterItsTimeOutUndoesTheLoginAndIgn
                             {"fbId", Value("1000001")},
                             {"fbName", Value("Robin Fairweather")},
                             {"fbFirstName", Value("Robin")}};
-    FBInfo::connectToSettings();  // as the launch does: the settings' login flag clears the identity
     const std::string lost = GetParam();
     const bool loginLost = lost == "fbLoginCallback";
     if (loginLost) {

@@ -20,10 +20,6 @@ namespace {
 
 class TitleLoginTest : public SocialTest {
 protected:
-    // As start-up does: the settings load or clear the identity with their login flag.
-    TitleLoginTest() { FBInfo::connectToSettings(); }
-    ~TitleLoginTest() override { Settings::setFacebookIdentity({}); }
-
     StartScreen* showTitle() {
         engine::Scene* title = StartScreen::createScene();
         engine::Director::getInstance()->runWithScene(title);
